@@ -1,0 +1,33 @@
+# Helpers with which each subsystem adds its tests, benchmarks and fuzz targets from
+# its own piece in tests/, bench/ or fuzz/.
+include(GoogleTest)
+
+# panoplay_add_test(name SOURCES ... LIBS ... [LABELS ...])
+function(panoplay_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main panoplay_options)
+  target_compile_definitions(${name} PRIVATE
+    PANOPLAY_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PANOPLAY_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS "${T_LABELS}")
+endfunction()
+
+# panoplay_add_benchmark(name SOURCES ... LIBS ...)
+function(panoplay_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark_main panoplay_options)
+  target_compile_definitions(${name} PRIVATE PANOPLAY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# panoplay_add_fuzzer(name SOURCES ... LIBS ...): a libFuzzer target; scripts/fuzz-smoke.sh
+# runs every executable named fuzz_* for a few seconds.
+function(panoplay_add_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS} panoplay_options)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

@@ -1,0 +1,6 @@
+function(panoplay_set_warnings target)
+  target_compile_options(${target} INTERFACE -Wall -Wextra)
+  if(PANOPLAY_WERROR)
+    target_compile_options(${target} INTERFACE -Werror)
+  endif()
+endfunction()

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# scripts/build.sh KIND: configures and builds one build tree under build/KIND.
+#   release  optimised program and tools (what ./play uses)
+#   ci       all warnings as errors, tests and benchmarks
+#   asan     AddressSanitizer + UndefinedBehaviorSanitizer, tests only
+#   fuzz     clang with libFuzzer, fuzz targets only
+set -euo pipefail
+kind=${1:-release}
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir="$root/build/$kind"
+case "$kind" in
+  release) opts=(-DCMAKE_BUILD_TYPE=Release -DPANOPLAY_TESTS=OFF -DPANOPLAY_BENCH=OFF) ;;
+  ci)      opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DPANOPLAY_WERROR=ON) ;;
+  asan)    opts=(-DCMAKE_BUILD_TYPE=Debug -DPANOPLAY_SANITIZE=ON -DPANOPLAY_BENCH=OFF) ;;
+  fuzz)    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+                 -DPANOPLAY_FUZZ=ON -DPANOPLAY_TESTS=OFF -DPANOPLAY_BENCH=OFF) ;;
+  *) echo "build.sh: unknown build kind '$kind' (release, ci, asan, fuzz)" >&2; exit 2 ;;
+esac
+cmake -S "$root" -B "$dir" -G Ninja "${opts[@]}" >/dev/null
+cmake --build "$dir"

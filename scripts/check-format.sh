@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Fails when a C++ file of the tree does not follow .clang-format.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t files < <(git ls-files '*.h' '*.cpp')
+[ ${#files[@]} -eq 0 ] && exit 0
+clang-format --dry-run --Werror "${files[@]}"

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that panoplay needs to build, play and test.
+# Safe to run again: it only installs what is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # compilers and build tools
+  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+  # libraries the program links against
+  libsdl2-dev zlib1g-dev libpng-dev libsamplerate0-dev libinih-dev libcli11-dev
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1
+  # test and benchmark libraries
+  libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev
+  # what the tests drive the real window and sound with
+  xvfb xauth xdotool x11-utils x11-apps imagemagick sox espeak-ng
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "panoplay setup: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "panoplay setup: run as root or install sudo" >&2; exit 1; }
+  SUDO=sudo
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
