@@ -20,8 +20,8 @@
 namespace platform {
 
 // Opens SDL's audio output (initialising SDL's audio subsystem itself) and mixes into it
-// at `output` (16-bit; 1 or 2 channels; normally 44100 Hz stereo). Null when no device can
-// be opened or the format is not 16-bit. While *muted is true the output is silence
+// at `output` (16-bit stereo, normally at 44100 Hz). Null when no device can
+// be opened or the format is not 16-bit stereo. While *muted is true the output is silence
 // (sounds go on playing unheard). `muted` may be null: never muted.
 std::unique_ptr<SoundDevice> createSdlSoundDevice(const PcmFormat& output,
                                                   std::shared_ptr<const std::atomic<bool>> muted);
@@ -40,7 +40,7 @@ class HeadlessSoundDevice : public SoundDevice {
   virtual void discardOutput() = 0;
 };
 
-// Null when the format is not 16-bit with 1 or 2 channels or the clock is null.
+// Null when the format is not 16-bit stereo or the clock is null.
 std::unique_ptr<HeadlessSoundDevice> createHeadlessSoundDevice(
     const PcmFormat& output, std::shared_ptr<const VirtualClock> clock);
 
