@@ -1,0 +1,128 @@
+#include "platform/paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+bool pathExists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+char lowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return lowerAscii(x) == lowerAscii(y);
+         });
+}
+
+// The entry of `directory` that equals `name` without regard to case; empty when none.
+// Directory order is arbitrary here, so the smallest match in byte order is taken and
+// the same data always resolves the same way.
+std::string findIgnoringCase(const std::string& directory, std::string_view name) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return {};
+  std::string best;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view candidate = entry->d_name;
+    if (equalIgnoringCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+  }
+  ::closedir(dir);
+  return best;
+}
+
+void addRoot(std::vector<std::string>& roots, std::string root) {
+  if (root.empty()) return;
+  if (root.back() != '/') root += '/';
+  if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+}
+
+// /proc/mounts writes space, tab, newline and backslash in names as \ooo.
+std::string decodeMountField(std::string_view field) {
+  auto isOctal = [](char c) { return c >= '0' && c <= '7'; };
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && isOctal(field[i + 1]) &&
+        isOctal(field[i + 2]) && isOctal(field[i + 3])) {
+      out += char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string resolvePath(std::string_view path) {
+  std::string written(path);
+  std::replace(written.begin(), written.end(), '\\', '/');
+  if (written.empty() || pathExists(written)) return written;
+
+  std::string result;
+  size_t pos = 0;
+  if (written[0] == '/') {
+    result = "/";
+    pos = 1;
+  }
+  bool missing = false;  // once a component is found nowhere, nothing below it exists
+  while (pos < written.size()) {
+    size_t end = std::min(written.find('/', pos), written.size());
+    std::string_view component = std::string_view(written).substr(pos, end - pos);
+    std::string candidate = result + std::string(component);
+    if (!missing && !component.empty() && component != "." && component != ".." &&
+        !pathExists(candidate)) {
+      std::string match = findIgnoringCase(result, component);
+      if (match.empty())
+        missing = true;
+      else
+        candidate = result + match;
+    }
+    result = std::move(candidate);
+    if (end < written.size()) result += '/';
+    pos = end + 1;
+  }
+  return result;
+}
+
+std::vector<std::string> cdRomMountPoints(std::string_view mountsText) {
+  std::vector<std::string> roots;
+  std::istringstream lines{std::string(mountsText)};
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string device, mountPoint, type;
+    if (!(fields >> device >> mountPoint >> type)) continue;
+    if (type == "iso9660" || type == "udf") addRoot(roots, decodeMountField(mountPoint));
+  }
+  return roots;
+}
+
+std::vector<std::string> cdRomRoots() {
+  std::vector<std::string> roots;
+  if (const char* listed = std::getenv("PANOPLAY_CDROM_ROOTS")) {
+    std::istringstream parts(listed);
+    std::string part;
+    while (std::getline(parts, part, ':')) addRoot(roots, part);
+  }
+  std::ifstream mounts("/proc/mounts");
+  if (mounts) {
+    std::stringstream text;
+    text << mounts.rdbuf();
+    for (auto& root : cdRomMountPoints(text.str())) addRoot(roots, root);
+  }
+  return roots;
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+// Paths from game data. The data was made on a system whose separator is '\' and whose
+// file names ignore case, and it is often copied from CDs in upper, lower or mixed case:
+// resolvePath turns such a path into one this system can open.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Replaces every '\' by '/' and, for each component that does not exist as written, takes
+// the entry of its directory that matches it without regard to case (the first in byte
+// order when several do). Components found nowhere are kept as written, so a path to a
+// file still to be created resolves to its existing directories plus the new name.
+std::string resolvePath(std::string_view path);
+
+// The folders that stand for CD-ROM drives, each ending in '/' so that root + name is a
+// path: first those listed in the environment variable PANOPLAY_CDROM_ROOTS (separated by
+// ':'), then the mount points of mounted iso9660 and udf file systems.
+std::vector<std::string> cdRomRoots();
+
+// The mount points of iso9660 and udf file systems in a text laid out as /proc/mounts,
+// octal escapes decoded, each ending in '/'.
+std::vector<std::string> cdRomMountPoints(std::string_view mountsText);
+
+}  // namespace platform
