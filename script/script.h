@@ -56,7 +56,7 @@ struct Script {
   // The warp pass ([WARP]); discards the previous warp table first.
   void declareWarps(EngineInterface& engine);
   // The zone pass ([TEST]/[STEST] with [CLIC], [IN], [OUT]) over every warp's section.
-  void declareZones();
+  void declareZones(EngineInterface& engine);
 
   // ---- The line table ----
   // True when a text is loaded (it may have no lines).
@@ -122,14 +122,22 @@ struct Script {
   int findElse(int from, int end) const;
 
  private:
+  class DepthGuard;
+  enum class Keyword { None, If, Else, EndIf };
+
+  const ScriptVariable* findVariable(const char* name) const;
+  bool parseAssignment(const char* text, float* value) const;
   int runLine(EngineInterface& engine, int lineNumber, const char* text, int end, int* resumeLine);
   void runAssignment(EngineInterface& engine, int lineNumber, const char* text);
   int runCommand(EngineInterface& engine, int lineNumber, const char* text,
                  const GameCommand& command);
   bool evaluateCondition(EngineInterface& engine, int lineNumber, const char* text, bool isAnd);
   int runConditional(EngineInterface& engine, bool holds, int ifLine, int end, int* resumeLine);
-  int lineKeyword(int index) const;
+  Keyword lineKeyword(int index) const;
+  int findBlockKeyword(int from, int end, Keyword wanted) const;
   void clearTables();
+  void declareSectionZones(EngineInterface& engine, Warp& warp, int sectionEnd);
+  void findZoneBlocks(TestZone* zone) const;
 
   std::vector<char> scriptText_;      // the file's bytes and a NUL
   std::vector<uint32_t> lineStarts_;  // lineCount + 1 offsets into scriptText_
