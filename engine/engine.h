@@ -1,0 +1,321 @@
+#pragma once
+// Engine: the one object that owns everything a running game needs (window, renderer,
+// sound device, data handler, compiled script, view, cursor and input state, log, clock).
+// The shell and every command handler reach it through EngineInterface; the extra API at
+// the end of the class is for the program and the tools that host the engine (log sink,
+// hooks, read-only views of the state for diagnostics and tests).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/stream.h"
+#include "engine/clock.h"
+#include "engine/engine_interface.h"
+#include "engine/engine_log.h"
+#include "platform/platform.h"
+#include "render/renderer.h"
+#include "script/script.h"
+
+class Stream;
+
+class Engine final : public EngineInterface, public platform::WindowProcedure {
+ public:
+  static constexpr int ScreenWidth = 640, ScreenHeight = 480;
+  static constexpr int KeyCount = 256;
+  static constexpr int KeyHistoryLength = 8;
+  static constexpr int JumpKeyCount = 164;
+  static constexpr int SoundChannelCount = 128;
+  static constexpr int CursorSlotCount = 64;
+  static constexpr int SpriteCount = 256;
+  static constexpr int LensElementCount = 16;
+  static constexpr int RightButtonKey = 7;  // key code held while the right button alone is
+
+  explicit Engine(platform::Platform& platform);
+  ~Engine() override;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  bool Initialise(InstanceHandle instance, bool windowed, int rendererMode) override;
+  void Shutdown() override;
+  void SetDataHandler(DataHandler* handler) override;
+  DataHandler* GetDataHandler() override { return dataHandler_; }
+  void SetGameCommandTable(const GameCommand* table) override {
+    script_.setGameCommandTable(table);
+  }
+  void SetFrameCallback(FrameCallback callback) override { frameCallback_ = callback; }
+  void SetOverlayCallback(OverlayCallback callback) override { overlayCallback_ = callback; }
+  uint32_t GetTicks() override { return clock_.ticks(); }
+  float TicksToSeconds(uint32_t ticks) override { return clock_.toSeconds(ticks); }
+  WindowHandle GetWindowHandle() override { return window_.get(); }
+  void SetJumpKey(int keyCode, const char* warpName) override;
+  int GetKeyStates(uint8_t* buffer) override;
+  bool IsKeyDown(int keyCode) override;
+  int ClearKey(int keyCode) override;
+  void SetCursorSpeed(uint8_t speed) override { cursorSpeed_ = speed; }
+  void SetMouseButtonMask(uint16_t mask) override { buttonMask_ = mask; }
+  void GetMouseState(int16_t* x, int16_t* y, int* buttons) override;
+  void ClearMouseButtons() override { mouseButtons_ = 0; }
+  void SetCursorMode(int mode) override;
+  void SetFilterMode(int mode) override { filterMode_ = mode; }
+  void SetFilterKey(int keyCode) override { filterKey_ = keyCode; }
+  void SetEffectsMode(int mode) override;
+  void SetUnderwaterEffect(float speed) override;
+  void StartFade(int direction, float duration) override;
+  void SetOverlayImage(int halfWidth, int halfHeight, const char* spriteName,
+                       uint16_t borderColour) override;
+  void EnableOverlayImage(int on) override;
+  void SetViewClip(float yawSpan, float pitchSpan) override;
+  void GetView(float* yaw, float* pitch, float* fov) override;
+  void SetViewYaw(float yaw) override { SetView(yaw, viewPitch_, viewFov_); }
+  void SetViewPitch(float pitch) override { SetView(viewYaw_, pitch, viewFov_); }
+  void SetView(float yaw, float pitch, float fov) override;
+  void SetViewDirection(float yaw, float pitch) override { SetView(yaw, pitch, viewFov_); }
+  void SetViewFov(float fov) override { viewFov_ = fov; }
+  void InterpolateView(float yaw, float pitch, float fov, float duration) override;
+  int LoadCursorImage(int slot, const char* fileName) override;
+  void CloseCursorImage(int slot) override;
+  void SelectCursor(int which, int slot) override;
+  void SetCursorHotSpot(int slot, int x, int y) override;
+  bool LoadSprite(const char* spriteName, const char* fileName, int frame, int x, int y) override;
+  bool LoadSpriteFromBuffer(const char* spriteName, const void* pixels, int width, int height,
+                            int bits, int frame, int x, int y) override;
+  void UnloadSprite(const char* spriteName) override;
+  void ClearScreenSprites() override {}
+  bool ShowScreenSprite(int channel, const char* spriteName, int x, int y, int firstFrame,
+                        int lastFrame, int loop, float rate) override;
+  void ClearWarpSprites() override {}
+  bool ShowWarpSprite(int channel, const char* spriteName, float yaw, float pitch, int firstFrame,
+                      int lastFrame, int loop, float rate) override;
+  void ClearCursorSprite() override {}
+  bool ShowCursorSprite(const char* spriteName, int x, int y, int firstFrame, int lastFrame,
+                        int loop, float rate) override;
+  void SetScreenSpriteMode(int channel, int blendMode) override;
+  void SetWarpSpriteMode(int channel, int blendMode) override;
+  void SetCursorSpriteMode(int blendMode) override;
+  void SetSpritesClickMode(int flag) override { spritesClickMode_ = flag != 0; }
+  void DisableLensFlare() override { lensFlareOn_ = false; }
+  void EnableLensFlare(float yaw, float pitch) override;
+  bool SetLensElement(int index, const char* spriteName, float position) override;
+  void SetMasterVolume(float volume) override;
+  void Set3DSoundDepth(float depth) override { soundDepth_ = depth; }
+  void PlaySound(const char* name, float volume, int repeat, uint8_t is3D, float yaw,
+                 float pitch) override;
+  void StopSound(const char* name) override;
+  void StopAllSounds() override {}
+  void PlayMusic(const char* name, float volume, int repeat, uint8_t is3D, float yaw,
+                 float pitch) override;
+  void StopMusic() override {}
+  void SetMusicVolume(float volume, uint8_t is3D, float yaw, float pitch) override;
+  bool PlayMovie(const char* fileName, int soundTrack, int loopCount) override;
+  void PlayAnimBlock(const char* name, const char* secondName, float value, float rate) override;
+  void StopAnimBlock(const char* name, int flag) override;
+  void Log(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+  bool RunScript(const char* startWarpName) override;
+  bool RunFromFirstWarp() override;
+  bool LoadAndRunScript(const char* directory, const char* fileName) override;
+  void EndScript() override { running_ = false; }
+  bool EvaluateToken(const char* text, float* value) override;
+  bool GetVariable(const char* name, float* value) override;
+  bool SetVariable(const char* name, float value) override;
+  void GotoWarp(const char* warpName) override;
+  void GoBack() override {}
+  void PushWarpHistory() override {}
+  void PopWarpHistory() override {}
+  void SetZonesClickMode(int flag) override { zonesClickMode_ = flag != 0; }
+  int FireZoneEvent(int zoneIndex, int event) override;
+  int SaveState(void* buffer) override;
+  bool CheckState(const void* buffer, int size) override;
+  void RestoreState(const void* buffer, int size) override;
+  void UpdateFrame() override;
+  bool Step() override;
+  int GetScreenWidth() override { return width_; }
+  int GetScreenHeight() override { return height_; }
+  int ReadScreen(void* buffer, int pitch) override;
+  void CaptureScreenRgb(void* buffer, int pitch) override;
+  bool SaveImageFile(const char* fileName, const void* pixels, int width, int height, int pitch,
+                     int bits) override;
+  int GetVariableCount() override;
+  bool GetVariableAt(int index, char* nameBuffer, float* value) override;
+  int ExecuteLine(const char* text) override;
+  bool CompileScript(Stream* stream) override;
+  bool LoadScript(const char* directory, const char* fileName) override;
+
+  // The window procedure of the engine's window.
+  void handleMessage(platform::Window& window, const platform::Message& message) override;
+
+  // ---- Extra API for the hosting program and tools (not part of EngineInterface) ----
+  // Receives every log message, untruncated, as it is logged.
+  using LogSink = std::function<void(const std::string& message)>;
+  void setLogSink(LogSink sink) { logSink_ = std::move(sink); }
+  // Runs just before a script is unloaded (the variables are still there).
+  using EngineHook = std::function<void(Engine& engine)>;
+  void setScriptUnloadHook(EngineHook hook) { scriptUnloadHook_ = std::move(hook); }
+  // Runs after every presented frame.
+  void setPresentHook(EngineHook hook) { presentHook_ = std::move(hook); }
+
+  const EngineLog& log() const { return log_; }
+  const ClockScale& clockScale() const { return clock_.scale(); }
+  int developerLevel() const { return developerLevel_; }
+  void setDeveloperLevel(int level) { developerLevel_ = level; }
+  int overlayMode() const { return overlayMode_; }
+  bool isRunning() const { return running_; }
+  bool isFullScreen() const { return fullScreen_; }
+  int rendererMode() const { return rendererMode_; }
+  bool scriptLoaded() const { return scriptLoaded_; }
+  int currentWarp() const { return currentWarp_; }
+  // The compiled script (variables, warps, zones).
+  const script::Script& compiledScript() const { return script_; }
+  Renderer* renderer() { return renderer_.get(); }
+  // Input state as the window procedure leaves it.
+  uint32_t keyState(int code) const { return keyStates_[static_cast<size_t>(code & 0xff)]; }
+  const std::array<uint8_t, KeyHistoryLength>& keyHistory() const { return keyHistory_; }
+  int mouseButtons() const { return mouseButtons_; }
+  int16_t mouseMoveX() const { return mouseMoveX_; }
+  int16_t mouseMoveY() const { return mouseMoveY_; }
+  bool viewControl() const { return viewControl_; }
+  bool systemCursorShown() const { return systemCursorShown_; }
+  int cursorMode() const { return cursorMode_; }
+  int cursorDisplayMode() const { return cursorDisplayMode_; }
+  uint8_t cursorSpeed() const { return cursorSpeed_; }
+  uint16_t mouseButtonMask() const { return buttonMask_; }
+  float soundDepth() const { return soundDepth_; }
+  float masterVolume() const { return masterVolume_; }
+  float frameTimeMs() const { return frameTimeMs_; }
+
+ private:
+  // Window (creation, destruction, cursor visibility).
+  bool createWindow();
+  void destroyWindow();
+  void showSystemCursor();
+  void hideSystemCursor();
+  void centreSystemCursor();
+  void applyCursorDisplayMode(int mode);
+  void pushKeyHistory(int code);
+  void recordButtonFlags(unsigned flags);
+  void recordPointerMove(int x, int y);
+
+  // Lifecycle.
+  std::unique_ptr<Renderer> createRenderer(int mode);
+
+  // Main loop pieces.
+  bool pumpMessages();
+  void inputStep();
+  void cursorStep();
+  void keyboardStep();
+  void detectViewChange();
+  void clearMotion();
+  void renderWarp();
+  void soundStep();
+  void unloadScript();
+  void clearJumpKeys();
+
+  // Data: opens a game file by name (packages first, then loose files); null when none.
+  std::unique_ptr<Stream> openByName(const char* name);
+
+  // Warps, zones, sprites and diagnostics.
+  bool currentWarpHasScene() const;
+  bool currentWarpIsFlat() const;
+  void runZonePasses();
+  void stepWarpAnimations();
+  void composeSprites();
+  void drawZoneEditor();
+  void drawOverlay(bool opaqueText);
+  void freeWarpResources();
+  void freeImages();
+  int findSprite(const char* spriteName) const;  // -1 when no sprite has the name
+
+  platform::Platform& platform_;
+  EngineClock clock_;
+  EngineLog log_;
+
+  // Platform.
+  InstanceHandle instance_ = nullptr;
+  std::unique_ptr<platform::Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<platform::SoundDevice> soundDevice_;
+  int rendererMode_ = 0;
+  bool fullScreen_ = false;
+  bool windowCreated_ = false, rendererCreated_ = false, soundInitialised_ = false;
+  bool scriptLoaded_ = false;
+  DataHandler* dataHandler_ = nullptr;  // counted reference
+
+  // Modes.
+  int developerLevel_ = 0;
+  int overlayMode_ = 0;
+  int zoneEditor_ = 0;
+  int infoDisplay_ = 0;
+  int hiddenText_ = 0;
+  bool running_ = false;
+
+  // Screen and view.
+  int width_ = ScreenWidth, height_ = ScreenHeight;
+  float viewYaw_ = 0, viewPitch_ = 0, viewFov_ = 0;
+  float yawClip_, pitchClip_;
+  float previousYaw_ = 0, previousPitch_ = 0, previousFov_ = 0;
+  float lastViewChange_ = 0;
+
+  // Cursor and mouse.
+  float cursorX_ = 0, cursorY_ = 0;        // normalised, -1..1
+  float cursorYaw_ = 0, cursorPitch_ = 0;  // direction used by hit tests
+  float viewMotionYaw_ = 0, viewMotionPitch_ = 0;
+  float cursorMotionYaw_ = 0, cursorMotionPitch_ = 0;
+  int16_t mouseMoveX_ = 0, mouseMoveY_ = 0;
+  int mouseButtons_ = 0;
+  uint16_t buttonMask_ = 3;
+  uint8_t cursorSpeed_ = 128;
+  int cursorMode_ = 0;
+  int cursorDisplayMode_ = 0;
+  bool viewControl_ = false;
+  bool systemCursorShown_ = true;
+  int lastPointerX_ = 0, lastPointerY_ = 0;
+  unsigned lastButtonFlags_ = 0;
+
+  // Keyboard.
+  std::array<uint32_t, KeyCount> keyStates_{};
+  std::array<uint8_t, KeyHistoryLength> keyHistory_{};
+  int variableListPosition_ = 0;
+
+  // Display options.
+  int filterMode_ = 1;
+  int filterKey_ = 120;
+
+  // Sound.
+  float masterVolume_ = 255.0f;
+  float soundDepth_ = 100.0f;
+
+  // Timing.
+  float frameTimeMs_ = 0, frameRate_ = 0, renderTimeMs_ = 0, soundTimeMs_ = 0;
+  bool framePresented_ = false;  // set by every frame that reached Present
+  uint32_t compileStart_ = 0;
+  float firstWarpTime_ = 0, scriptLoadTime_ = 0, warpLoadTime_ = 0;
+
+  // Script.
+  script::Script script_;
+  script::CompileTimes compileTimes_;
+  int currentWarp_ = -1;
+  std::unique_ptr<Stream> warpStream_;  // the current warp's file
+  std::array<std::optional<std::string>, JumpKeyCount> jumpKeys_;
+  FrameCallback frameCallback_ = nullptr;
+  OverlayCallback overlayCallback_ = nullptr;
+
+  // Sprites, cursors, lens.
+  std::array<std::unique_ptr<Image>, SpriteCount> sprites_;
+  std::array<std::string, SpriteCount> spriteNames_;
+  int spriteCount_ = 0;
+  std::array<std::unique_ptr<Image>, CursorSlotCount> cursors_;
+  std::array<int, 2> cursorChoice_{0, 1};
+  bool lensFlareOn_ = false;
+  float lensYaw_ = 0, lensPitch_;
+
+  // Clicks.
+  bool zonesClickMode_ = true, spritesClickMode_ = true;
+
+  // Hosting program.
+  LogSink logSink_;
+  EngineHook scriptUnloadHook_;
+  EngineHook presentHook_;
+};

@@ -1,0 +1,199 @@
+// The engine's heartbeat: the message pump, loading and running a script, one frame in its
+// fixed order, the blocking step and fade, and unloading the script.
+
+#include <memory>
+
+#include "data/data_handler.h"
+#include "data/stream.h"
+#include "engine/engine.h"
+#include "platform/files.h"
+#include "render/renderer.h"
+#include "script/script.h"
+
+namespace {
+
+constexpr float HalfPi = 1.5707964f;
+constexpr float DefaultFov = 1.4835299f;  // 85 degrees
+// The view must have been still this long before filter mode 1 smooths the scene.
+constexpr float FilterDelaySeconds = 0.025f;
+// A fade that the frames cannot finish (no scene is drawn, or the frame callback skips
+// every frame) ends this long after its duration instead of blocking forever.
+constexpr float FadeGraceSeconds = 1.0f;
+
+}  // namespace
+
+bool Engine::pumpMessages() {
+  platform::Message message;
+  if (!platform_.peekMessage(message, false)) return true;
+  bool quit = false;
+  while (platform_.peekMessage(message, true)) {
+    if (message.kind == platform::MessageKind::Quit) {
+      quit = true;
+      continue;
+    }
+    platform_.translateMessage(message);
+    platform_.dispatchMessage(message);
+  }
+  return !quit;
+}
+
+bool Engine::LoadScript(const char* directory, const char* fileName) {
+  platform::setCurrentDirectory(directory);
+  Log(" Starting '%s' script", fileName);
+  std::unique_ptr<Stream> stream = openByName(fileName);
+  if (!stream) Log("!!Unable to find '%s' script", fileName);
+  const bool compiled = CompileScript(stream.get());
+  if (!compiled) Log("!!Unable to load '%s' script", fileName);
+  return compiled;
+}
+
+bool Engine::CompileScript(Stream* stream) {
+  compileStart_ = GetTicks();
+  centreSystemCursor();
+  const bool compiled = script_.compile(*this, stream, &compileTimes_);
+  if (!compiled) return false;
+  clearJumpKeys();
+  scriptLoaded_ = true;
+  scriptLoadTime_ = TicksToSeconds(GetTicks() - compileStart_);
+  return true;
+}
+
+bool Engine::RunScript(const char* startWarpName) {
+  viewControl_ = false;
+  viewYaw_ = cursorYaw_ = 0;
+  viewPitch_ = cursorPitch_ = HalfPi;
+  viewFov_ = DefaultFov;
+
+  centreSystemCursor();
+  // A quit message taken by this first pump still ends the run.
+  bool quit = !pumpMessages();
+  mouseMoveX_ = mouseMoveY_ = 0;
+
+  viewControl_ = true;
+  running_ = true;
+  if (startWarpName && startWarpName[0] != '\0') GotoWarp(startWarpName);
+  firstWarpTime_ = TicksToSeconds(GetTicks() - compileStart_);
+
+  while (!quit) {
+    if (!pumpMessages()) {
+      quit = true;
+      break;
+    }
+    if (!running_) break;
+    UpdateFrame();
+    if (currentWarp_ >= 0) runZonePasses();
+    inputStep();
+    detectViewChange();
+  }
+
+  unloadScript();
+  scriptLoaded_ = false;
+  return !quit;
+}
+
+bool Engine::RunFromFirstWarp() {
+  if (!script_.warps().empty()) {
+    const std::string first = script_.warps().front().fileName;
+    return RunScript(first.c_str());
+  }
+  return RunScript("");
+}
+
+bool Engine::LoadAndRunScript(const char* directory, const char* fileName) {
+  LoadScript(directory, fileName);
+  return RunFromFirstWarp();
+}
+
+void Engine::UpdateFrame() {
+  const uint32_t start = GetTicks();
+  if (frameCallback_ && frameCallback_(this) == 1) return;
+  stepWarpAnimations();
+  if (currentWarpHasScene()) {
+    renderWarp();
+    composeSprites();
+  }
+  if (zoneEditor_) drawZoneEditor();
+  if (overlayMode_ != 0) drawOverlay(overlayMode_ == 2);
+  if (overlayCallback_ && renderer_) {
+    overlayCallback_(this, renderer_->GetFramePixels(), renderer_->GetFramePitch(),
+                     renderer_->GetPixelBits());
+  }
+  if (renderer_) renderer_->Present();
+  if (presentHook_) presentHook_(*this);
+  soundStep();
+  frameTimeMs_ = TicksToSeconds(GetTicks() - start) * 1000.0f;
+  if (frameTimeMs_ > 0) frameRate_ = 1000.0f / frameTimeMs_;
+  framePresented_ = true;
+}
+
+void Engine::renderWarp() {
+  if (!renderer_) return;
+  const uint32_t start = GetTicks();
+  bool filter = false;
+  if (filterMode_ == 2) {
+    filter = true;
+  } else if (filterMode_ == 1) {
+    filter = TicksToSeconds(GetTicks()) - lastViewChange_ > FilterDelaySeconds;
+  }
+  if (currentWarpIsFlat()) filter = false;
+  renderer_->SetCamera(viewYaw_, viewPitch_, 0, viewFov_);
+  renderer_->RenderScene(filter ? 1 : 0);
+  renderTimeMs_ = TicksToSeconds(GetTicks() - start) * 1000.0f;
+}
+
+bool Engine::Step() {
+  if (!pumpMessages() || !running_) return false;
+  UpdateFrame();
+  inputStep();
+  return true;
+}
+
+void Engine::inputStep() {
+  cursorStep();
+  keyboardStep();
+}
+
+void Engine::detectViewChange() {
+  if (viewYaw_ == previousYaw_ && viewPitch_ == previousPitch_ && viewFov_ == previousFov_) return;
+  lastViewChange_ = TicksToSeconds(GetTicks());
+  previousYaw_ = viewYaw_;
+  previousPitch_ = viewPitch_;
+  previousFov_ = viewFov_;
+}
+
+void Engine::clearMotion() {
+  mouseMoveX_ = mouseMoveY_ = 0;
+  cursorMotionYaw_ = cursorMotionPitch_ = 0;
+  viewMotionYaw_ = viewMotionPitch_ = 0;
+}
+
+void Engine::StartFade(int direction, float duration) {
+  if (!renderer_) return;
+  viewControl_ = false;
+  // A fade without a positive duration is over at once: its frames could never finish it.
+  if (duration > 0) {
+    renderer_->SetFade(duration, direction != 0);
+    clearMotion();
+    inputStep();
+    const uint32_t start = GetTicks();
+    while (renderer_->GetFadeRate() != 0 &&
+           TicksToSeconds(GetTicks() - start) < duration + FadeGraceSeconds) {
+      framePresented_ = false;
+      UpdateFrame();
+      // A skipped frame moves no clock that counts presented frames: wait instead.
+      if (!framePresented_) platform_.wait(1);
+    }
+  }
+  renderer_->SetFade(0, false);
+  clearMotion();
+  viewControl_ = true;
+}
+
+void Engine::unloadScript() {
+  if (scriptUnloadHook_) scriptUnloadHook_(*this);
+  clearJumpKeys();
+  freeWarpResources();
+  freeImages();
+  script_.unload();
+  currentWarp_ = -1;
+}
