@@ -1,0 +1,34 @@
+#pragma once
+// Constant tables of the DCT image coding, shared by the decoder and the encoder.
+
+#include <array>
+#include <cstdint>
+
+namespace media {
+
+// For the k-th coded coefficient, its natural (row-major) position in the 8 x 8 block.
+extern const std::array<uint8_t, 64> kZigZag;
+// Base quantisation tables, natural order.
+extern const std::array<uint8_t, 64> kBaseLumaQuant;
+extern const std::array<uint8_t, 64> kBaseChromaQuant;
+// Scale factors folded into the quantisation steps so that the inverse transform needs
+// only five multiplications: nearest integer to 16384 * s(u) * s(v), natural order.
+extern const std::array<int32_t, 64> kAanScale;
+
+// The colour tables: JFIF coefficients in 16.16 fixed point for x = -128 ... 127,
+// indexed by x + 128.
+struct ColourTables {
+  std::array<int32_t, 256> red;          // trunc(x * 1.402 * 65536)
+  std::array<int32_t, 256> greenFromCb;  // trunc(x * -0.34414 * 65536)
+  std::array<int32_t, 256> greenFromCr;  // trunc(x * -0.71414 * 65536)
+  std::array<int32_t, 256> blue;         // trunc(x * 1.772 * 65536)
+};
+extern const ColourTables kColourTables;
+
+// The output limiter: clamp(trunc(v / 16), -128, 127) for any v.
+inline int32_t LimitSample(int32_t v) {
+  const int32_t t = v / 16;
+  return t < -128 ? -128 : (t > 127 ? 127 : t);
+}
+
+}  // namespace media

@@ -1,0 +1,106 @@
+#include "media/huffman_decoder.h"
+
+#include "media/bit_reader.h"
+
+namespace media {
+
+namespace {
+
+constexpr int kNodeCount = 514;
+constexpr int kSentinel = 513;
+constexpr int32_t kSentinelCount = 0x7FFFFFFF;
+
+}  // namespace
+
+HuffmanTree BuildHuffmanTree(const std::array<uint8_t, 256>& counts) {
+  std::array<int32_t, kNodeCount> count{};
+  for (int i = 0; i < 256; ++i) count[i] = counts[i];
+  count[kEndOfStreamSymbol] = 1;
+  count[kSentinel] = kSentinelCount;
+
+  HuffmanTree tree;
+  for (int next = kEndOfStreamSymbol + 1; next < kSentinel; ++next) {
+    int smallest = kSentinel, second = kSentinel;
+    for (int node = 0; node < next; ++node) {
+      if (count[node] == 0) continue;
+      if (count[node] < count[smallest]) {
+        second = smallest;
+        smallest = node;
+      } else if (count[node] < count[second]) {
+        second = node;
+      }
+    }
+    if (second == kSentinel) {
+      tree.root = next - 1;
+      return tree;
+    }
+    count[next] = count[smallest] + count[second];
+    tree.child[next] = {static_cast<uint16_t>(smallest), static_cast<uint16_t>(second)};
+    count[smallest] = count[second] = 0;
+  }
+  // 257 leaves need at most 256 merges, so the loop always ends by the rule above.
+  tree.root = kSentinel - 1;
+  return tree;
+}
+
+size_t ReadHuffmanCounts(const uint8_t* block, size_t length, std::array<uint8_t, 256>& counts) {
+  counts.fill(0);
+  size_t at = 0;
+  if (at >= length) return 0;
+  int first = block[at++];
+  do {
+    if (at >= length) return 0;
+    const int last = block[at++];
+    if (first <= last) {
+      const size_t run = static_cast<size_t>(last - first + 1);
+      if (length - at < run) return 0;
+      for (int symbol = first; symbol <= last; ++symbol) counts[symbol] = block[at++];
+    }
+    if (at >= length) return 0;
+    first = block[at++];
+  } while (first != 0);
+  return at;
+}
+
+void HuffmanDecoder::BuildLookup() {
+  lookup_.assign(size_t{1} << kLookupBits, LookupEntry{});
+  for (uint32_t bits = 0; bits < lookup_.size(); ++bits) {
+    int node = tree_.root;
+    int used = 0;
+    while (node > kEndOfStreamSymbol && used < kLookupBits)
+      node = tree_.child[node][bits >> used++ & 1];
+    lookup_[bits] = {static_cast<uint16_t>(node), static_cast<uint8_t>(used)};
+  }
+}
+
+HuffmanDecoder::Result HuffmanDecoder::Expand(const uint8_t* source, size_t length,
+                                              uint8_t* destination, size_t capacity) {
+  Result result;
+  std::array<uint8_t, 256> counts;
+  const size_t header = ReadHuffmanCounts(source, length, counts);
+  if (header == 0) return result;
+  tree_ = BuildHuffmanTree(counts);
+  BuildLookup();
+
+  BitReader reader(source + header, length - header);
+  constexpr uint32_t kLookupMask = (1u << kLookupBits) - 1;
+  for (;;) {
+    const LookupEntry entry = lookup_[reader.peek32() & kLookupMask];
+    int node = entry.node;
+    if (!reader.skip(entry.bits)) return result;
+    // A code longer than the lookup goes on one bit at a time.
+    while (node > kEndOfStreamSymbol) {
+      uint32_t bit;
+      if (!reader.read(1, bit)) return result;
+      node = tree_.child[node][bit];
+    }
+    if (node == kEndOfStreamSymbol) {
+      result.complete = true;
+      return result;
+    }
+    if (result.count == capacity) return result;
+    destination[result.count++] = static_cast<uint8_t>(node);
+  }
+}
+
+}  // namespace media

@@ -1,0 +1,61 @@
+#pragma once
+// The byte-symbol Huffman expander shared by warp images, animation frames and movies.
+// A Huffman block is a count header (one count per byte value) followed by the code bits.
+// The tree is built from the counts by a fixed rule, so a writer that builds its tree with
+// BuildHuffmanTree produces the codes this decoder expects.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace media {
+
+constexpr int kEndOfStreamSymbol = 256;
+
+// The tree: nodes 0 ... 256 are the leaves (symbol = node number), later nodes come from
+// merging; child[0] is followed for a 0 bit, child[1] for a 1 bit.
+struct HuffmanTree {
+  std::array<std::array<uint16_t, 2>, 514> child{};
+  int root = kEndOfStreamSymbol;
+};
+
+// Builds the tree from the counts of symbols 0 ... 255 (symbol 256 always counts 1).
+HuffmanTree BuildHuffmanTree(const std::array<uint8_t, 256>& counts);
+
+// Reads the count header at the start of a Huffman block. Returns the header's length in
+// bytes, or 0 when the block ends inside the header.
+size_t ReadHuffmanCounts(const uint8_t* block, size_t length, std::array<uint8_t, 256>& counts);
+
+class HuffmanDecoder {
+ public:
+  // Outcome of an expansion; `count` bytes were written in every case.
+  struct Result {
+    size_t count = 0;
+    bool complete = false;  // the end-of-stream symbol was reached
+  };
+
+  // Decodes the Huffman block source[0 .. length) into destination, one byte per symbol,
+  // until the end-of-stream symbol. Stops early (complete = false) when the block ends
+  // inside the header or a code, or when `capacity` bytes have been written and another
+  // symbol follows.
+  Result Expand(const uint8_t* source, size_t length, uint8_t* destination, size_t capacity);
+
+  // The tree of the most recent Expand.
+  const HuffmanTree& tree() const { return tree_; }
+
+ private:
+  // Fast lookup of the next kLookupBits bits: a symbol with its code length, or for longer
+  // codes the node reached after kLookupBits bits.
+  static constexpr int kLookupBits = 11;
+  struct LookupEntry {
+    uint16_t node;  // symbol (<= 256) or inner node to continue from
+    uint8_t bits;   // bits consumed
+  };
+  void BuildLookup();
+
+  HuffmanTree tree_;
+  std::vector<LookupEntry> lookup_;
+};
+
+}  // namespace media
