@@ -15,6 +15,19 @@ void MessageQueue::post(const Message& message) {
   messages_.push_back(message);
 }
 
+void MessageQueue::postPointerMove(const Message& message) {
+  if (!messages_.empty()) {
+    Message& last = messages_.back();
+    if (last.kind == MessageKind::MouseMove && last.window == message.window &&
+        last.flags == message.flags) {
+      last.x = message.x;
+      last.y = message.y;
+      return;
+    }
+  }
+  post(message);
+}
+
 void MessageQueue::postQuit(int code) {
   quitPending_ = true;
   quitCode_ = code;

@@ -20,6 +20,10 @@ class MessageQueue {
 
   // Appends a message to the back of the queue.
   void post(const Message& message);
+  // Posts a MouseMove as Windows does, keeping at most one pending move: when the message
+  // at the back is a MouseMove of the same window with the same flag word, it takes the
+  // new position instead.
+  void postPointerMove(const Message& message);
   // Asks for a Quit message carrying `code`, delivered once the queue is otherwise empty.
   void postQuit(int code);
   // True when a message is there (the front one, or Quit); `remove` takes it off.

@@ -142,6 +142,14 @@ class GlContext {
   virtual void swapBuffers() = 0;
   // Size of the drawable in real pixels (the back-end sets its viewport from it).
   virtual void drawableSize(int& width, int& height) const = 0;
+  // Where the picture goes in the drawable (real pixels, top-left origin), letterboxed as
+  // the platform's settings ask; glViewport takes (left, drawable height - bottom, width,
+  // height). Implementations that do not letterbox give the whole drawable.
+  virtual Rect viewport() const {
+    int width = 0, height = 0;
+    drawableSize(width, height);
+    return Rect{0, 0, width, height};
+  }
 };
 
 // ---------------------------------------------------------------------------------------
