@@ -1,0 +1,52 @@
+#pragma once
+// Picture frames: storing frames of an Image from memory or from an uncompressed true-colour
+// TGA stream, converting true-colour pixels to Pixel16 once, at store time, with
+// error-diffusion dithering and a separate 8-bit alpha plane. The Image record belongs to its
+// owner; these functions fill and free its frames only.
+
+#include <cstdint>
+
+#include "render/renderer.h"
+
+class Stream;
+
+namespace frames {
+
+// The two Pixel16 layouts a true-colour picture can be converted to.
+enum class Pixel16Layout { Rgb555, Rgb565 };
+
+// The layout for a Viewport's bits: RGB555 for 15, RGB565 otherwise.
+Pixel16Layout LayoutForBits(int viewportBits);
+
+// Stores frame frameIndex of image from memory: bits 16 takes width x height Pixel16 words
+// unchanged; 24 and 32 take 4 bytes a pixel (blue, green, red, x / alpha) dithered to the
+// layout of viewportBits, 32 also keeps the alpha plane. The frame array grows to hold the
+// index; the first frame stored fixes the image's size and centres its anchor. False for a
+// null image or pixels, a negative index, a zero size, a size other than the image's or a bit
+// depth other than 16, 24, 32, or when memory runs out; the entry is then left empty.
+bool SetImageFrame(Image* image, int frameIndex, const void* pixels, int width, int height,
+                   int bits, int viewportBits);
+
+// Stores frame frameIndex from an uncompressed TGA read through stream (borrowed; opened and
+// closed here): either row order, any identification field, 16, 24 or 32 bits. False, the
+// entry left empty, as for SetImageFrame and also when the stream cannot be opened, holds
+// fewer than 18 header bytes or fewer pixel bytes than its header promises. On failure, when
+// failure is given, it is pointed at a static text saying what is wrong with the file
+// ("holds fewer pixels than its header promises").
+bool LoadImageFrame(Image* image, int frameIndex, Stream* stream, int viewportBits,
+                    const char** failure = nullptr);
+
+// Frees one frame's pixels and alpha; the slot stays. Nothing for a null image or an index
+// outside the frame array.
+void FreeImageFrame(Image* image, int frameIndex);
+
+// Frees every frame and the frame array; the record, its size and frameCount stay.
+void FreeImage(Image* image);
+
+// Converts width x height pixels of 4 bytes (blue, green, red, ignored), rows directly after
+// each other, to Pixel16 by serpentine error diffusion in 16.16 fixed point; destination rows
+// are pitchPixels apart. False, with nothing written, when the work array cannot be allocated.
+bool DitherToPixel16(const uint8_t* source, Pixel16* destination, int width, int height,
+                     int pitchPixels, Pixel16Layout layout);
+
+}  // namespace frames

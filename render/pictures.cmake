@@ -1,0 +1,9 @@
+# panoplay_render_pictures: picture frames, layers and their composition, screen effects and
+# the software back-end's layer drawing, as functions over RendererBase's records.
+# RoundHalfAway comes from panoplay_render, which links this library.
+add_library(panoplay_render_pictures STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/image_frames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/effects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/software/draw_layer.cpp)
+target_link_libraries(panoplay_render_pictures PUBLIC panoplay_options)
