@@ -73,6 +73,7 @@ bool Script::readScriptText(Stream* stream) {
   // the run of terminators after it belongs to it. Text after the last terminator is no line.
   std::vector<uint32_t> starts;
   uint32_t position = 0;
+  uint32_t lastLineEnd = 0;  // just after the terminators of the last line
   while (position < size && isLineEnd(text[position])) ++position;
   while (position < size) {
     uint32_t start = position;
@@ -80,9 +81,10 @@ bool Script::readScriptText(Stream* stream) {
     if (position == size) break;
     starts.push_back(start);
     while (position < size && isLineEnd(text[position])) ++position;
+    lastLineEnd = position;
   }
   lineCount_ = static_cast<int>(starts.size());
-  starts.push_back(position);
+  starts.push_back(lastLineEnd);
   scriptText_ = std::move(text);
   lineStarts_ = std::move(starts);
   return true;

@@ -1,0 +1,6 @@
+# The script language: tokenizers, declarations, interpreter, flow and arithmetic commands.
+panoplay_add_test(script_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/script/declarations_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/script/tokenizer_test.cpp
+  LIBS panoplay_script)
