@@ -1,0 +1,169 @@
+#include "shell/game_shell.h"
+
+#include "engine/engine.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/system.h"
+
+namespace {
+
+// The policy value that stops CDs from starting their own programs while the game runs.
+constexpr const char* AutorunKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+constexpr const char* AutorunValue = "NoDriveTypeAutoRun";
+constexpr uint32_t AutorunAllDrives = 0xFF;
+constexpr uint32_t AutorunDefault = 0x95;
+
+constexpr const char* SettingsFile = "game.ini";
+constexpr const char* ScriptFile = "script.lst";
+constexpr const char* Caption = "Sethara";
+// No page is opened unless the game's settings name one.
+constexpr const char* DefaultQuitPage = "";
+constexpr uint32_t QuitPageCapacity = 1024;
+
+constexpr uint8_t ShellCursorSpeed = 50;
+constexpr float Shell3DSoundDepth = 0.25f;
+constexpr uint16_t LeftButtonOnly = 1;
+
+// The game commands the shell adds to the engine's; the table grows with them.
+const GameCommand GameCommands[] = {{nullptr, nullptr}};
+
+std::string joinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+}  // namespace
+
+GameShell::GameShell(platform::Platform& platform, ShellSettings settings)
+    : platform_(platform), settings_(std::move(settings)) {}
+
+GameShell::~GameShell() = default;
+
+void GameShell::disableAutorun() {
+  uint32_t value = 0;
+  if (platform::readRegistryValue(AutorunKey, AutorunValue, value)) {
+    state_.savedAutorun = value;
+    platform::writeRegistryValue(AutorunKey, AutorunValue, AutorunAllDrives);
+  } else {
+    state_.savedAutorun = AutorunDefault;
+  }
+}
+
+void GameShell::restoreAutorun() {
+  platform::writeRegistryValue(AutorunKey, AutorunValue, state_.savedAutorun);
+}
+
+void GameShell::readSettings() {
+  const std::string file = joinPath(state_.startDirectory, SettingsFile);
+  const int mode = platform::getProfileInt("ENGINE", "MODE", 1, file);
+  state_.rendererMode = mode == 0 ? SoftwareRenderer : OpenGlRenderer;
+  if (settings_.rendererMode) state_.rendererMode = *settings_.rendererMode;
+  std::string address(QuitPageCapacity, '\0');
+  address.resize(platform::getProfileString("ENGINE", "QuitPageAddress", DefaultQuitPage,
+                                            address.data(), QuitPageCapacity, file));
+  state_.quitPageAddress = address;
+}
+
+bool GameShell::startEngine() {
+  engine_.reset(static_cast<Engine*>(CreateEngine(platform_)));
+  if (!engine_) {
+    startupError_ = "out of memory";
+    return false;
+  }
+  if (engine_->Initialise(nullptr, settings_.windowed, state_.rendererMode)) return true;
+  engine_.reset();
+  if (state_.rendererMode == OpenGlRenderer) {
+    startupError_ =
+        "the OpenGL renderer is not available in this build; use --renderer software "
+        "(or MODE=0 in game.ini)";
+  } else {
+    startupError_ = "the engine could not start (window, display or sound device)";
+  }
+  return false;
+}
+
+void GameShell::configureEngine() {
+  if (platform::Window* window = engine_->GetWindowHandle()) window->setCaption(Caption);
+  engine_->SetGameCommandTable(GameCommands);
+  engine_->SetCursorSpeed(ShellCursorSpeed);
+  engine_->Set3DSoundDepth(Shell3DSoundDepth);
+  engine_->SetMouseButtonMask(LeftButtonOnly);
+  if (engineSetup_) engineSetup_(*engine_);
+}
+
+int GameShell::run() {
+  disableAutorun();
+  state_.startDirectory = platform::currentDirectory();
+  readSettings();
+  state_.stateArray.fill(0);
+  if (!startEngine()) {
+    restoreAutorun();
+    return ExitEngineFailed;
+  }
+  configureEngine();
+
+  if (!settings_.directory.empty()) {
+    state_.startDirectory = settings_.directory;
+    state_.levelDirectory = settings_.directory;
+    platform::setCurrentDirectory(settings_.directory);
+    engine_->LoadAndRunScript(settings_.directory.c_str(), ScriptFile);
+  } else if (std::optional<LevelTable> table = readLevelTable(state_.startDirectory)) {
+    state_.running = true;
+    state_.currentLevelName = table->records[table->startLevel].name;
+    runLevelSequence(*table);
+  }
+  exit();
+  return ExitNormal;
+}
+
+std::optional<std::string> GameShell::locateLevel(const LevelRecord& level) const {
+  if (!level.onCd) return joinPath(state_.startDirectory, level.path);
+  for (const std::string& root : platform::cdRomRoots()) {
+    const std::string directory = root + level.path;
+    if (platform::fileExists(joinPath(directory, ScriptFile))) return directory;
+  }
+  const std::string installed = joinPath(state_.startDirectory, level.path);
+  if (platform::fileExists(joinPath(installed, ScriptFile))) return installed;
+  return std::nullopt;
+}
+
+void GameShell::resetLevelState() {
+  state_.timerActive = false;
+  state_.pitchLimitLow = 30.0f;
+  state_.pitchLimitHigh = 170.0f;
+}
+
+void GameShell::runLevelSequence(const LevelTable& table) {
+  while (state_.running) {
+    const LevelRecord* level = findLevel(table, state_.currentLevelName);
+    if (!level) {
+      state_.running = false;
+      break;
+    }
+    std::optional<std::string> directory = locateLevel(*level);
+    if (!directory) {
+      // The game has a level for each CD that asks for the disc and comes back here.
+      state_.returnLevelName = state_.currentLevelName;
+      state_.currentLevelName = "cd_" + std::to_string(level->cdIndex);
+      continue;
+    }
+    resetLevelState();
+    state_.levelDirectory = platform::resolvePath(*directory);
+    platform::setCurrentDirectory(state_.levelDirectory);
+    if (!engine_->LoadAndRunScript(state_.levelDirectory.c_str(), ScriptFile)) {
+      state_.running = false;
+    }
+  }
+}
+
+void GameShell::exit() {
+  engine_->Shutdown();
+  engine_.reset();
+  restoreAutorun();
+  if (state_.quitPageRequested && !state_.quitPageAddress.empty()) {
+    platform::openWebAddress(state_.quitPageAddress);
+  }
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The game shell: prepares the system, creates and configures the one Engine and plays the
+// game as a sequence of levels (or, given a directory, runs that directory's script once).
+// The shell state is what the game commands read and write.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/level_table.h"
+
+namespace platform {
+class Platform;
+}  // namespace platform
+class Engine;
+
+// Renderer modes of the engine.
+constexpr int SoftwareRenderer = 0, OpenGlRenderer = 1;
+
+struct ShellSettings {
+  std::string directory;            // a script directory to run instead of the levels
+  std::optional<int> rendererMode;  // overrides game.ini's MODE
+  bool windowed = false;            // the shell itself always asks for full screen
+};
+
+struct ShellState {
+  std::string startDirectory;
+  std::string levelDirectory;
+  std::string currentLevelName;
+  std::string returnLevelName;  // the level left for a CD-request level
+  bool running = false;
+  int rendererMode = OpenGlRenderer;
+  std::string quitPageAddress;  // opened at exit when a script asked for it
+  bool quitPageRequested = false;
+  uint32_t savedAutorun = 0;
+  float pitchLimitLow = 30.0f, pitchLimitHigh = 170.0f;  // degrees
+  bool timerActive = false;
+  std::array<uint32_t, 256> stateArray{};
+};
+
+// Exit codes of the program.
+constexpr int ExitNormal = 0, ExitEngineFailed = -1;
+
+class GameShell {
+ public:
+  // `platform` must outlive the shell.
+  GameShell(platform::Platform& platform, ShellSettings settings);
+  ~GameShell();
+
+  // Runs after the shell has configured the engine and before the first level: the
+  // program adds its log sink and hooks here, tests their commands.
+  using EngineSetup = std::function<void(Engine& engine)>;
+  void setEngineSetup(EngineSetup setup) { engineSetup_ = std::move(setup); }
+
+  // Start-up, the levels (or the directory's script) and the exit; the exit code.
+  int run();
+
+  // Why start-up failed, for the user (empty when it did not).
+  const std::string& startupError() const { return startupError_; }
+  const ShellState& state() const { return state_; }
+  ShellState& state() { return state_; }
+
+ private:
+  void disableAutorun();
+  void restoreAutorun();
+  void readSettings();
+  bool startEngine();
+  void configureEngine();
+  void runLevelSequence(const LevelTable& table);
+  // The directory of a level; none when a CD level is found nowhere.
+  std::optional<std::string> locateLevel(const LevelRecord& level) const;
+  void resetLevelState();
+  void exit();
+
+  platform::Platform& platform_;
+  ShellSettings settings_;
+  ShellState state_;
+  std::unique_ptr<Engine> engine_;
+  EngineSetup engineSetup_;
+  std::string startupError_;
+};

@@ -1,0 +1,85 @@
+#include "shell/program_options.h"
+
+#include <CLI/CLI.hpp>
+#include <map>
+
+#include "shell/game_shell.h"
+
+std::optional<int> parseProgramOptions(int argc, char** argv, ProgramOptions& options) {
+  CLI::App app{
+      "panoplay: plays point-and-click adventure games built from panoramic scenes.\n"
+      "Without DIRECTORY the levels of the level file (*.wbm) of the current\n"
+      "directory are played; with it, DIRECTORY's script.lst runs once."};
+  app.set_version_flag("--version", std::string("panoplay ") + PANOPLAY_VERSION);
+  app.add_option("DIRECTORY", options.directory, "run this directory's script.lst once");
+
+  app.add_flag("--windowed", options.windowed,
+               "start windowed at developer level 1 with the overlay shown");
+  const std::map<std::string, int> renderers{{"software", SoftwareRenderer},
+                                             {"opengl", OpenGlRenderer}};
+  int renderer = SoftwareRenderer;
+  CLI::Option* rendererOption =
+      app.add_option("--renderer", renderer, "display back-end, overriding MODE in game.ini")
+          ->transform(CLI::CheckedTransformer(renderers, CLI::ignore_case))
+          ->option_text("software|opengl");
+
+  CLI::Option* headless =
+      app.add_flag("--headless", options.headless,
+                   "run without a window system or sound device, on a virtual clock");
+  app.add_option("--frames", options.frames, "headless: quit after N presented frames")
+      ->needs(headless)
+      ->option_text("N");
+  app.add_option("--replay", options.replayFile,
+                 "headless: recorded input, one event a line (FRAME EVENT ARGUMENTS)")
+      ->needs(headless)
+      ->check(CLI::ExistingFile)
+      ->option_text("FILE");
+
+  app.add_flag("--log", options.log, "copy every engine log message to stderr as 'log MESSAGE'");
+  app.add_flag("--dump-vars", options.dumpVars,
+               "before each script is unloaded, print 'var NAME VALUE' for every variable");
+  app.add_option("--dump-frames", options.dumpFramesDirectory,
+                 "write every presented frame as DIR/frame_NNNNNN.png")
+      ->option_text("DIR");
+
+  const std::map<std::string, platform::SdlScaling> scalings{
+      {"fit", platform::SdlScaling::AspectFit}, {"integer", platform::SdlScaling::Integer}};
+  app.add_option("--scaling", options.sdl.scaling,
+                 "how the 640 x 480 picture fills the window (default fit)")
+      ->transform(CLI::CheckedTransformer(scalings, CLI::ignore_case))
+      ->option_text("fit|integer");
+  const std::map<std::string, platform::SdlFiltering> filterings{
+      {"nearest", platform::SdlFiltering::Nearest}, {"linear", platform::SdlFiltering::Linear}};
+  app.add_option("--filtering", options.sdl.filtering,
+                 "how the picture is smoothed when scaled (default linear)")
+      ->transform(CLI::CheckedTransformer(filterings, CLI::ignore_case))
+      ->option_text("nearest|linear");
+  app.add_option("--window-scale", options.sdl.windowScale,
+                 "window size as a multiple of 640 x 480 (default: the largest that fits)")
+      ->check(CLI::Range(0, 16))
+      ->option_text("N");
+  const std::map<std::string, bool> displays{{"window", true}, {"fullscreen", false}};
+  bool inWindow = false;
+  CLI::Option* displayOption =
+      app.add_option("--display", inWindow,
+                     "show the game in a window or full screen, whatever the mode asks "
+                     "(Alt+Enter switches too)")
+          ->transform(CLI::CheckedTransformer(displays, CLI::ignore_case))
+          ->option_text("window|fullscreen");
+  app.add_flag("!--no-background-mute", options.sdl.muteInBackground,
+               "keep the sound on while the window is in the background");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return 2;
+  }
+  if (rendererOption->count() > 0) options.rendererMode = renderer;
+  if (displayOption->count() > 0) options.inWindow = inWindow;
+  return std::nullopt;
+}
