@@ -49,6 +49,7 @@ class FakeEngine final : public EngineInterface {
   std::vector<std::string> log;  // every message, formatted
   bool keepLog = true;           // false: messages are formatted, then dropped
   int endScriptCalls = 0;
+  bool refuseSetVariable = false;  // SetVariable fails, as for a variable that went away
   int currentWarp = -1;
   std::vector<std::string> gotoWarps;  // names given to GotoWarp, in order
 
@@ -155,7 +156,7 @@ class FakeEngine final : public EngineInterface {
     return script.getVariable(name, value);
   }
   bool SetVariable(const char* name, float value) override {
-    return script.setVariable(name, value);
+    return !refuseSetVariable && script.setVariable(name, value);
   }
   // Switches to the named warp and runs its entry block, as the warp manager does.
   void GotoWarp(const char* warpName) override {
