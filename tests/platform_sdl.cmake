@@ -1,4 +1,13 @@
-# The message queue, and the SDL platform driven for real under Xvfb (label x11).
+# The message queue and the SDL platform's pure parts; the SDL platform driven for real on a
+# private Xvfb server (label x11).
+find_package(X11 REQUIRED)
+
 panoplay_add_test(platform_queue_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/message_queue_test.cpp
   LIBS panoplay_platform_queue)
+
+panoplay_add_test(platform_sdl_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/sdl_window_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/x_session.cpp
+  LIBS panoplay_platform_sdl X11::X11
+  LABELS x11)

@@ -1,0 +1,95 @@
+#include "tests/platform_sdl/x_session.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace xsession {
+namespace {
+
+std::string serverPid;
+std::string displayFile;
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+std::string output(const std::string& command) {
+  std::string result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[256];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.append(buffer, n);
+  pclose(pipe);
+  return result;
+}
+
+int run(const std::string& command) {
+  return std::system(command.c_str());
+}
+
+bool start(std::string& error) {
+  displayFile = trimmed(output("mktemp"));
+  if (displayFile.empty()) return (error = "mktemp failed", false);
+  // -displayfd picks a free display and writes its number once the server listens.
+  serverPid =
+      trimmed(output("Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "
+                     "-ardelay 150 -arinterval 25 3>" +
+                     displayFile + " >/dev/null 2>&1 & echo $!"));
+  std::string display;
+  for (int tries = 0; tries < 200 && display.empty(); ++tries) {
+    std::ifstream in(displayFile);
+    std::getline(in, display);
+    if (display.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  if (display.empty()) return (error = "Xvfb did not start", false);
+  setenv("DISPLAY", (":" + display).c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  return true;
+}
+
+void stop() {
+  if (!serverPid.empty()) run("kill " + serverPid + " 2>/dev/null");
+  if (!displayFile.empty()) std::remove(displayFile.c_str());
+  serverPid.clear();
+}
+
+bool requestClose(unsigned long window) {
+  // What a window manager sends when the user clicks the close button.
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+  XCloseDisplay(display);
+  return sent;
+}
+
+bool capture(int x, int y, int width, int height, std::string& rgb) {
+  std::string file = displayFile + ".rgb";
+  std::ostringstream command;
+  command << "import -window root -crop " << width << "x" << height << "+" << x << "+" << y
+          << " -depth 8 rgb:" << file << " 2>/dev/null";
+  if (run(command.str()) != 0) return false;
+  std::ifstream in(file, std::ios::binary);
+  rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::remove(file.c_str());
+  return rgb.size() == size_t(width) * size_t(height) * 3;
+}
+
+}  // namespace xsession

@@ -1,0 +1,22 @@
+#pragma once
+// A private Xvfb server for one test process, so that window tests running side by side
+// never share a pointer, a keyboard focus or a screen; and the X tools that drive it.
+
+#include <string>
+
+namespace xsession {
+
+// Starts Xvfb on a free display (1280 x 1024, 24 bits) and points DISPLAY at it, with the
+// SDL drivers the tests use. False with a reason when the server does not come up.
+bool start(std::string& error);
+void stop();
+// Runs a shell command on the private display; its exit status.
+int run(const std::string& command);
+// Runs a shell command and returns what it printed.
+std::string output(const std::string& command);
+// Asks the window to close, as a window manager does (WM_DELETE_WINDOW).
+bool requestClose(unsigned long window);
+// Reads the screen rectangle as 8-bit RGB triples (import -window root).
+bool capture(int x, int y, int width, int height, std::string& rgb);
+
+}  // namespace xsession
