@@ -14,9 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "data/stream.h"
 #include "platform/platform.h"
-
-class Stream;
 
 namespace sound {
 

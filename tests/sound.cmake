@@ -4,4 +4,8 @@ panoplay_add_test(sound_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sound/wave_file_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound/sound_system_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sound/wave_tools_test.cpp
+  LIBS panoplay_sound panoplay_platform_audio)
+panoplay_add_test(sound_disk_audio_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sound/sound_disk_audio_test.cpp
   LIBS panoplay_sound panoplay_platform_audio)
