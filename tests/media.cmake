@@ -1,0 +1,10 @@
+# Tests of the warp image coding (media/), the picture files and the media commands.
+add_library(media_test_support STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/media/reference_decoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/natural_picture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/test_pictures.cpp)
+target_link_libraries(media_test_support PUBLIC panoplay_media panoplay_options)
+
+panoplay_add_test(media_dct_test
+  SOURCES media/huffman_test.cpp media/dct_image_test.cpp media/warp_file_test.cpp
+  LIBS media_test_support panoplay_data)

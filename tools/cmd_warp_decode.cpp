@@ -1,0 +1,113 @@
+// panotool warp-decode: the scene buffer as the engine's loader leaves it for a warp file.
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "data/stream.h"
+#include "media/warp_file.h"
+#include "tools/command.h"
+#include "tools/imageio/image_io.h"
+
+namespace {
+
+using media::DctLayout;
+
+int Fail(const std::string& message) {
+  std::cerr << "panotool warp-decode: " << message << "\n";
+  return 1;
+}
+
+// 16-bit pixels widened to 8 bits a channel, each channel's top bits repeated into its low
+// bits so that full intensity stays 255.
+imageio::RgbImage ExpandPixels(const std::vector<uint16_t>& pixels, int width, int height,
+                               int bits) {
+  imageio::RgbImage image = imageio::makeImage(width, height, 3);
+  const bool wide = bits != 15;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const unsigned p = pixels[i];
+    const unsigned r = wide ? p >> 11 : p >> 10 & 31, b = p & 31;
+    const unsigned g = wide ? p >> 5 & 63 : p >> 5 & 31;
+    uint8_t* out = image.pixels.data() + i * 3;
+    out[0] = static_cast<uint8_t>(r << 3 | r >> 2);
+    out[1] = static_cast<uint8_t>(wide ? (g << 2 | g >> 4) : (g << 3 | g >> 2));
+    out[2] = static_cast<uint8_t>(b << 3 | b >> 2);
+  }
+  return image;
+}
+
+bool WriteRaw(const std::string& path, const std::vector<uint16_t>& pixels) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(pixels.size() * 2);
+  for (uint16_t p : pixels) {
+    bytes.push_back(static_cast<uint8_t>(p & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(p >> 8));
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+int Run(const std::vector<std::string>& args) {
+  CLI::App app{
+      "Decodes the image of a warp file as the engine loads it and writes the scene buffer: "
+      "256 x 6144 for a cube panorama (24 tiles of 256 x 256), 640 x 480 for a flat picture. "
+      "OUT is .png, .tga or .raw (little-endian 16-bit pixels, no header). Prints cube or flat.",
+      "panotool warp-decode"};
+  std::string in, out;
+  int bits = 16;
+  app.add_option("IN", in, "The warp file (.vr)")->required();
+  app.add_option("OUT", out, "The picture to write (.png, .tga or .raw)")->required();
+  app.add_option("--bits", bits, "Pixel depth of the scene buffer: 16 (5-6-5) or 15 (5-5-5)")
+      ->check(CLI::IsMember({15, 16}));
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "panotool warp-decode: " << error.what() << "\n\n" << app.help();
+    return 2;
+  }
+  const bool raw = imageio::hasExtension(out, ".raw");
+  if (!raw && !imageio::hasExtension(out, ".png") && !imageio::hasExtension(out, ".tga")) {
+    std::cerr << "panotool warp-decode: " << out << ": OUT must end in .png, .tga or .raw\n";
+    return 2;
+  }
+
+  const media::MessageBoxCallback messageBox = [](const std::string& text,
+                                                  const std::string& caption) {
+    std::cerr << caption << ": " << text << "\n";
+  };
+  FileStream stream(in);
+  std::vector<uint16_t> cube(static_cast<size_t>(media::kCubeWidth) * media::kCubeHeight, 0);
+  std::vector<uint16_t> picture(static_cast<size_t>(media::kPictureWidth) * media::kPictureHeight,
+                                0);
+  DctLayout layout;
+  if (media::ReadCubeWarpImage(stream, cube.data(), bits, messageBox)) {
+    layout = DctLayout::Cube;
+  } else if (media::ReadPictureWarpImage(stream, picture.data(), bits, messageBox)) {
+    layout = DctLayout::Picture;
+  } else {
+    return Fail(in +
+                ": cannot be read as a warp file with an image (no HEAD header, or no "
+                "STWP or STPC chunk)");
+  }
+  const std::vector<uint16_t>& pixels = layout == DctLayout::Cube ? cube : picture;
+  const int width = media::LayoutWidth(layout), height = media::LayoutHeight(layout);
+  std::string error;
+  if (raw) {
+    if (!WriteRaw(out, pixels)) return Fail(out + ": cannot write");
+  } else if (!imageio::writeImage(out, ExpandPixels(pixels, width, height, bits), error)) {
+    return Fail(error);
+  }
+  std::cout << (layout == DctLayout::Cube ? "cube" : "flat") << "\n";
+  return 0;
+}
+
+}  // namespace
+
+PANOTOOL_COMMAND("warp-decode", "decode a warp file's image as the engine loads it", Run);
