@@ -1,0 +1,8 @@
+# The engine core on the headless platform: clock, lifecycle and log, window procedure,
+# main loop.
+panoplay_add_test(engine_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine/clock_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/engine/lifecycle_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/engine/main_loop_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/engine/window_test.cpp
+  LIBS panoplay_engine)

@@ -1,0 +1,171 @@
+// The main loop on the headless platform: loading, the frame order, the callbacks, the ways
+// a run ends, the blocking step and fade.
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/engine_fixture.h"
+
+namespace {
+
+// What happened, in order, across the callbacks and the platform's frame sink.
+std::vector<std::string>* events;
+
+int recordFrame(EngineInterface*) {
+  events->push_back("frame");
+  return 0;
+}
+
+int recordOverlay(EngineInterface*, void* pixels, int pitch, int bits) {
+  events->push_back(pixels && pitch == 1280 && bits == 16 ? "overlay" : "overlay without frame");
+  return 0;
+}
+
+class MainLoopTest : public HeadlessEngineTest {
+ protected:
+  static platform::HeadlessSettings quitAfterThreeFrames() {
+    platform::HeadlessSettings settings;
+    settings.quitAfterFrames = 3;
+    return settings;
+  }
+  MainLoopTest() : HeadlessEngineTest(quitAfterThreeFrames()) {
+    events = &recorded_;
+    platform_->setFrameSink(
+        [this](const uint16_t*, int, int, int, uint32_t) { recorded_.push_back("present"); });
+  }
+  std::vector<std::string> recorded_;
+};
+
+TEST_F(MainLoopTest, EveryFrameRunsTheFrameCallbackThenTheOverlayThenPresents) {
+  initialise();
+  engine_->SetFrameCallback(recordFrame);
+  engine_->SetOverlayCallback(recordOverlay);
+  ASSERT_TRUE(loadScript("[VAR] : A = 1\n"));
+  EXPECT_FALSE(engine_->RunFromFirstWarp());  // ended by the quit message
+  const std::vector<std::string> frame = {"frame", "overlay", "present"};
+  std::vector<std::string> expected;
+  for (int count = 0; count < 3; ++count)
+    expected.insert(expected.end(), frame.begin(), frame.end());
+  EXPECT_EQ(recorded_, expected);
+}
+
+TEST_F(MainLoopTest, AFrameCallbackReturningOneSkipsDrawingButTheLoopGoesOn) {
+  initialise();
+  static int calls;
+  calls = 0;
+  engine_->SetFrameCallback([](EngineInterface* engine) {
+    if (++calls == 5) engine->EndScript();
+    return calls % 2;  // every other frame is skipped
+  });
+  engine_->SetOverlayCallback(recordOverlay);
+  EXPECT_TRUE(engine_->RunScript(""));
+  EXPECT_EQ(calls, 5);
+  EXPECT_EQ(recorded_, (std::vector<std::string>{"overlay", "present", "overlay", "present"}));
+}
+
+TEST_F(MainLoopTest, ClosingTheWindowEndsTheRunWithFalse) {
+  initialise();
+  platform::Message close;
+  close.kind = platform::MessageKind::Close;
+  platform_->scheduleMessage(1, close);
+  EXPECT_FALSE(engine_->RunScript(""));
+  EXPECT_EQ(platform_->framesPresented(), 1u);
+  EXPECT_TRUE(platform_->window()->isDestroyed());
+}
+
+TEST_F(MainLoopTest, AScriptThatEndsInItsEntryBlockReturnsTrueAndIsUnloaded) {
+  initialise();
+  static int unloads;
+  unloads = 0;
+  float valueAtUnload = -1;
+  engine_->setScriptUnloadHook([&valueAtUnload](Engine& engine) {
+    ++unloads;
+    engine.GetVariable("Score", &valueAtUnload);
+  });
+  ASSERT_TRUE(
+      loadScript("[VAR] : Score = 2\n"
+                 "[WARP] : first.vr , first.zon\n"
+                 "[TEST] : -1\n"
+                 "ADD(Score, Score, 40)\n"
+                 "END\n"
+                 "ADD(Score, Score, 1000)\n"));
+  EXPECT_TRUE(engine_->RunFromFirstWarp());
+  EXPECT_EQ(unloads, 1);
+  EXPECT_EQ(valueAtUnload, 42.0f);
+  EXPECT_EQ(engine_->GetVariableCount(), 0);
+  EXPECT_EQ(engine_->currentWarp(), -1);
+  EXPECT_FALSE(engine_->scriptLoaded());
+  EXPECT_EQ(platform_->framesPresented(), 0u);
+}
+
+TEST_F(MainLoopTest, LoadingAMissingScriptLogsBothMessagesAndStillRuns) {
+  initialise();
+  tree_.write("empty/readme.txt", "");
+  EXPECT_FALSE(engine_->LoadAndRunScript(tree_.path("empty").c_str(), "script.lst"));
+  EXPECT_EQ(logged_, (std::vector<std::string>{" Starting 'script.lst' script",
+                                               "!!Unable to find 'script.lst' script",
+                                               "!!Unable to load 'script.lst' script"}));
+  EXPECT_EQ(platform_->framesPresented(), 3u);  // ran until the quit message
+}
+
+TEST_F(MainLoopTest, CompileMessagesDoNotEndTheRunThatFollows) {
+  initialise();  // developer level 0
+  ASSERT_TRUE(loadScript("[VAR] : A = Later\n"));
+  ASSERT_EQ(logged_.size(), 3u);  // starting, the unrecognized token, no warp
+  EXPECT_EQ(logged_[1], "!Line 0: Unrecognized token 'Later'");
+  EXPECT_FALSE(engine_->RunFromFirstWarp());
+  EXPECT_EQ(platform_->framesPresented(), 3u);
+}
+
+TEST_F(MainLoopTest, AnUnknownStartWarpEndsTheRunAtDeveloperLevelZeroOnly) {
+  for (bool windowed : {false, true}) {
+    SCOPED_TRACE(windowed);
+    // A platform of its own: a destroyed window leaves its quit message behind.
+    auto platform = platform::createHeadlessPlatform(quitAfterThreeFrames());
+    Engine engine(*platform);
+    ASSERT_TRUE(engine.Initialise(nullptr, windowed, 0));
+    tree_.write("level/script.lst", "[WARP] : first.vr , first.zon\n");
+    ASSERT_TRUE(engine.LoadScript(tree_.path("level").c_str(), "script.lst"));
+    const bool result = engine.RunScript("nowhere.vr");
+    EXPECT_EQ(result, !windowed);  // windowed, only the quit message ends it
+    EXPECT_EQ(platform->framesPresented(), windowed ? 3u : 0u);
+  }
+}
+
+TEST_F(MainLoopTest, StepRunsOneFrameAndStopsOnceTheScriptHasEnded) {
+  initialise();
+  engine_->SetFrameCallback(recordFrame);
+  static bool stepsOk;
+  stepsOk = false;
+  ASSERT_TRUE(loadScript("[WARP] : first.vr , first.zon\n[TEST] : -1\nBLOCKING_STEPS()\nEND\n"));
+  static const GameCommand commands[] = {{"BLOCKING_STEPS",
+                                          [](EngineInterface* engine, int, int, char**) {
+                                            stepsOk = engine->Step() && engine->Step();
+                                            engine->EndScript();
+                                            stepsOk = stepsOk && !engine->Step();
+                                            return 0;
+                                          }},
+                                         {nullptr, nullptr}};
+  engine_->SetGameCommandTable(commands);
+  EXPECT_TRUE(engine_->RunFromFirstWarp());
+  EXPECT_TRUE(stepsOk);
+  EXPECT_EQ(std::count(recorded_.begin(), recorded_.end(), "frame"), 2);
+}
+
+TEST_F(MainLoopTest, AFadeThatNoFrameAdvancesEndsAfterItsDurationInsteadOfHanging) {
+  initialise();
+  // Without a scene nothing runs the fade; with every frame skipped no frame is presented.
+  for (FrameCallback callback :
+       {FrameCallback{nullptr}, FrameCallback{[](EngineInterface*) { return 1; }}}) {
+    engine_->SetFrameCallback(callback);
+    const uint32_t start = engine_->GetTicks();
+    engine_->StartFade(1, 0.5f);
+    const float seconds = engine_->TicksToSeconds(engine_->GetTicks() - start);
+    EXPECT_GE(seconds, 0.5f);
+    EXPECT_LT(seconds, 2.0f);
+    EXPECT_TRUE(engine_->viewControl());
+  }
+  engine_->StartFade(0, 0.0f);  // no duration: over at once
+  engine_->StartFade(0, -1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// Temporary directory trees for tests that load scripts and level files, and a guard that
+// puts the current directory back (loading a script changes it).
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace testfiles {
+
+class TempTree {
+ public:
+  TempTree() {
+    std::random_device seed;
+    root_ = std::filesystem::temp_directory_path() /
+            ("panoplay_test_" + std::to_string(seed()) + std::to_string(seed()));
+    std::filesystem::create_directories(root_);
+  }
+  ~TempTree() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+
+  // Writes `text` to root/relative, creating the directories on the way; the full path.
+  std::string write(const std::string& relative, const std::string& text) const {
+    const std::filesystem::path path = root_ / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  std::string path(const std::string& relative = "") const {
+    return relative.empty() ? root_.string() : (root_ / relative).string();
+  }
+
+ private:
+  std::filesystem::path root_;
+};
+
+class CurrentDirectoryGuard {
+ public:
+  CurrentDirectoryGuard() : saved_(std::filesystem::current_path()) {}
+  ~CurrentDirectoryGuard() { std::filesystem::current_path(saved_); }
+
+ private:
+  std::filesystem::path saved_;
+};
+
+}  // namespace testfiles

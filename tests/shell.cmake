@@ -1,0 +1,17 @@
+# The game shell: the level table, start-up and the level sequence on the headless
+# platform, the replay format, the panoplay program itself, and one start-up on the SDL
+# platform under X (label x11).
+panoplay_add_test(shell_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/game_shell_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/shell/level_table_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/shell/replay_test.cpp
+  LIBS panoplay_shell)
+
+panoplay_add_test(panoplay_program_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/program_test.cpp)
+add_dependencies(panoplay_program_test panoplay)
+
+panoplay_add_test(shell_sdl_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/sdl_startup_test.cpp
+  LIBS panoplay_shell
+  LABELS x11)

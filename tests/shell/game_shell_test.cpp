@@ -1,0 +1,280 @@
+// Start-up and the level sequence of the game shell, on the headless platform with level
+// files and level directories in a temporary tree.
+
+#include "shell/game_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "platform/files.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/system.h"
+#include "tests/engine/test_files.h"
+
+namespace {
+
+// A level script that marks its run with a variable named `mark` and ends at once.
+std::string levelScript(const std::string& mark) {
+  return "[VAR] : " + mark + " = 1\n[WARP] : w.vr , w.zon\n[TEST] : -1\nEND\n";
+}
+
+class EnvironmentGuard {
+ public:
+  EnvironmentGuard(const char* name, const std::string& value) : name_(name) {
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentGuard() { unsetenv(name_); }
+
+ private:
+  const char* name_;
+};
+
+class GameShellTest : public testing::Test {
+ protected:
+  GameShellTest() {
+    platform::HeadlessSettings settings;
+    settings.quitAfterFrames = 1000;  // bounds a level that would never end
+    platform_ = platform::createHeadlessPlatform(settings);
+    tree_.write("game.ini", "[ENGINE]\nMODE=0\n");
+  }
+
+  // Runs the shell in the tree's root; after `maxRuns` level runs the level name is
+  // emptied, as EXIT_GAME does, which ends the sequence.
+  int run(size_t maxRuns = 3, ShellSettings settings = {}) {
+    std::filesystem::current_path(tree_.path());
+    GameShell shell(*platform_, std::move(settings));
+    shell.setEngineSetup([&](Engine& engine) {
+      setup(engine);
+      engine.setScriptUnloadHook([&](Engine& unloading) {
+        char name[32] = "(none)";
+        float value = 0;
+        unloading.GetVariableAt(0, name, &value);
+        runs_.push_back(name);
+        directories_.push_back(platform::currentDirectory());
+        if (runs_.size() >= maxRuns) shell.state().currentLevelName.clear();
+      });
+    });
+    const int code = shell.run();
+    state_ = shell.state();
+    startupError_ = shell.startupError();
+    return code;
+  }
+  virtual void setup(Engine&) {}
+
+  testfiles::CurrentDirectoryGuard directoryGuard_;
+  testfiles::TempTree tree_;
+  std::unique_ptr<platform::HeadlessPlatform> platform_;
+  std::vector<std::string> runs_;
+  std::vector<std::string> directories_;
+  ShellState state_;
+  std::string startupError_;
+};
+
+// ---- The level sequence ---------------------------------------------------------------
+
+struct SequenceCase {
+  const char* name;
+  const char* levelFile;
+  std::vector<std::string> levelDirectories;  // relative to the start directory
+  std::vector<std::string> expectedRuns;
+};
+
+class LevelSequenceTest : public GameShellTest, public testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(LevelSequenceTest, RunsTheLevelsItFinds) {
+  tree_.write("game.wbm", GetParam().levelFile);
+  for (const std::string& directory : GetParam().levelDirectories) {
+    tree_.write(directory + "/script.lst", levelScript(directory));
+  }
+  EXPECT_EQ(run(), ExitNormal);
+  EXPECT_EQ(runs_, GetParam().expectedRuns);
+  EXPECT_EQ(platform_->window(), nullptr);  // the engine is gone
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelFiles, LevelSequenceTest,
+    testing::Values(
+        // A script that ends without a game command replays the same level.
+        SequenceCase{"TheFirstHdLevelStartsAndReplays",
+                     "[GAME]\nLEVELS=2\n[LEVEL_0]\nMEDIA=CD\nNAME=a\nPATH=a\n"
+                     "[LEVEL_1]\nMEDIA=HD\nNAME=b\nPATH=b\n",
+                     {"a", "b"},
+                     {"b", "b", "b"}},
+        SequenceCase{"AllOnCdStartsWithTheFirst",
+                     "[GAME]\nLEVELS=2\n[LEVEL_0]\nMEDIA=CD\nNAME=a\nPATH=a\n"
+                     "[LEVEL_1]\nMEDIA=CD\nNAME=b\nPATH=b\n",
+                     {"a", "b"},
+                     {"a", "a", "a"}},
+        SequenceCase{"OfTwoEqualNamesTheFirstRuns",
+                     "[GAME]\nLEVELS=2\n[LEVEL_0]\nMEDIA=HD\nNAME=x\nPATH=one\n"
+                     "[LEVEL_1]\nMEDIA=HD\nNAME=x\nPATH=two\n",
+                     {"one", "two"},
+                     {"one", "one", "one"}},
+        // Lower-case "hd" is a CD level: found under the start directory, it runs.
+        SequenceCase{"LowerCaseHdIsLookedForLikeACdLevel",
+                     "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=hd\nNAME=a\nPATH=a\n",
+                     {"a"},
+                     {"a", "a", "a"}},
+        // A CD level found nowhere switches to the level that asks for its disc.
+        SequenceCase{"AMissingCdLevelAsksForItsDisc",
+                     "[GAME]\nLEVELS=2\n[LEVEL_0]\nMEDIA=CD\nCDINDEX=3\nNAME=a\nPATH=a\n"
+                     "[LEVEL_1]\nMEDIA=HD\nNAME=cd_3\nPATH=disc\n",
+                     {"disc"},
+                     {"disc", "disc", "disc"}},
+        SequenceCase{"AMissingCdLevelWithoutADiscLevelEndsTheGame",
+                     "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=CD\nCDINDEX=3\nNAME=a\nPATH=a\n",
+                     {},
+                     {}},
+        // An HD level whose directory is missing still runs (with no script).
+        SequenceCase{"AnHdLevelIsNotChecked",
+                     "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=gone\n",
+                     {},
+                     {"(none)"}},
+        SequenceCase{"NoLevelsNoGame", "[GAME]\nLEVELS=0\n", {"a"}, {}}),
+    [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
+
+TEST_F(GameShellTest, TheMissingCdLevelIsRememberedForTheDiscLevel) {
+  tree_.write("game.wbm",
+              "[GAME]\nLEVELS=2\n[LEVEL_0]\nMEDIA=CD\nCDINDEX=1\nNAME=start\nPATH=a\n"
+              "[LEVEL_1]\nMEDIA=HD\nNAME=cd_1\nPATH=disc\n");
+  tree_.write("disc/script.lst", levelScript("disc"));
+  EXPECT_EQ(run(1), ExitNormal);
+  EXPECT_EQ(state_.returnLevelName, "start");
+}
+
+TEST_F(GameShellTest, CdLevelsAreFoundInTheCdRomRootsFirst) {
+  testfiles::TempTree disc;
+  disc.write("levels/a/script.lst", levelScript("on_disc"));
+  tree_.write("levels/a/script.lst", levelScript("installed"));
+  tree_.write("game.wbm", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=CD\nNAME=a\nPATH=levels\\a\n");
+  EnvironmentGuard roots("PANOPLAY_CDROM_ROOTS", "/nonexistent:" + disc.path());
+  EXPECT_EQ(run(2), ExitNormal);
+  EXPECT_EQ(runs_, (std::vector<std::string>{"on_disc", "on_disc"}));
+  // The level's directory is current while it runs.
+  ASSERT_FALSE(directories_.empty());
+  EXPECT_EQ(std::filesystem::path(directories_[0]),
+            std::filesystem::canonical(disc.path("levels/a")));
+}
+
+TEST_F(GameShellTest, ACommandLineDirectoryRunsOnceInsteadOfTheLevels) {
+  tree_.write("game.wbm", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n");
+  tree_.write("a/script.lst", levelScript("level"));
+  tree_.write("other/script.lst", levelScript("other"));
+  ShellSettings settings;
+  settings.directory = tree_.path("other");
+  EXPECT_EQ(run(10, settings), ExitNormal);
+  EXPECT_EQ(runs_, std::vector<std::string>{"other"});
+  EXPECT_EQ(state_.startDirectory, tree_.path("other"));
+}
+
+class ConfiguredShellTest : public GameShellTest {
+ protected:
+  void setup(Engine& engine) override {
+    caption_ = engine.GetWindowHandle()->caption();
+    cursorSpeed_ = engine.cursorSpeed();
+    buttonMask_ = engine.mouseButtonMask();
+    soundDepth_ = engine.soundDepth();
+    fullScreen_ = engine.isFullScreen();
+    uint32_t autorun = 0;
+    autorunDuringRun_ = platform::readRegistryValue(
+                            "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer",
+                            "NoDriveTypeAutoRun", autorun)
+                            ? autorun
+                            : 0;
+  }
+  std::string caption_;
+  int cursorSpeed_ = 0, buttonMask_ = 0;
+  float soundDepth_ = 0;
+  bool fullScreen_ = false;
+  uint32_t autorunDuringRun_ = 0;
+};
+
+TEST_F(ConfiguredShellTest, ConfiguresTheEngineForTheGame) {
+  tree_.write("other/script.lst", levelScript("other"));
+  ShellSettings settings;
+  settings.directory = tree_.path("other");
+  EXPECT_EQ(run(1, settings), ExitNormal);
+  EXPECT_EQ(caption_, "Sethara");
+  EXPECT_EQ(cursorSpeed_, 50);
+  EXPECT_EQ(buttonMask_, 1);
+  EXPECT_EQ(soundDepth_, 0.25f);
+  EXPECT_TRUE(fullScreen_);
+}
+
+TEST_F(ConfiguredShellTest, AutorunIsSwitchedOffWhileTheGameRunsAndRestored) {
+  const char* key = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+  uint32_t value = 0;
+  const bool existed = platform::readRegistryValue(key, "NoDriveTypeAutoRun", value);
+  tree_.write("other/script.lst", levelScript("other"));
+  ShellSettings settings;
+  settings.directory = tree_.path("other");
+  if (!existed) {
+    // Never set: left alone during the run, and 149 is written at exit.
+    EXPECT_EQ(run(1, settings), ExitNormal);
+    EXPECT_EQ(autorunDuringRun_, 0u);
+    ASSERT_TRUE(platform::readRegistryValue(key, "NoDriveTypeAutoRun", value));
+    EXPECT_EQ(value, 149u);
+  }
+  platform::writeRegistryValue(key, "NoDriveTypeAutoRun", 7);
+  EXPECT_EQ(run(1, settings), ExitNormal);
+  EXPECT_EQ(autorunDuringRun_, 255u);
+  ASSERT_TRUE(platform::readRegistryValue(key, "NoDriveTypeAutoRun", value));
+  EXPECT_EQ(value, 7u);
+}
+
+// ---- game.ini ----------------------------------------------------------------------------
+
+struct SettingsCase {
+  const char* name;
+  const char* gameIni;  // null: no file
+  std::optional<int> rendererOption;
+  int expectedMode;
+  int expectedExit;
+};
+
+class GameSettingsTest : public GameShellTest, public testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(GameSettingsTest, ModeChoosesTheRenderer) {
+  std::filesystem::remove(tree_.path("game.ini"));
+  if (GetParam().gameIni) tree_.write("game.ini", GetParam().gameIni);
+  tree_.write("game.wbm", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n");
+  tree_.write("a/script.lst", levelScript("a"));
+  ShellSettings settings;
+  settings.rendererMode = GetParam().rendererOption;
+  EXPECT_EQ(run(1, settings), GetParam().expectedExit);
+  EXPECT_EQ(state_.rendererMode, GetParam().expectedMode);
+  if (GetParam().expectedExit == ExitEngineFailed) {
+    EXPECT_TRUE(runs_.empty());
+    EXPECT_NE(startupError_.find("OpenGL"), std::string::npos);
+    EXPECT_NE(startupError_.find("--renderer software"), std::string::npos);
+    EXPECT_EQ(platform_->window(), nullptr);
+  } else {
+    EXPECT_EQ(runs_, std::vector<std::string>{"a"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameIni, GameSettingsTest,
+    testing::Values(
+        SettingsCase{"ZeroIsSoftware", "[ENGINE]\nMODE=0\n", std::nullopt, 0, ExitNormal},
+        SettingsCase{"MissingFileIsOpenGl", nullptr, std::nullopt, 1, ExitEngineFailed},
+        SettingsCase{"MissingKeyIsOpenGl", "[ENGINE]\nOTHER=0\n", std::nullopt, 1,
+                     ExitEngineFailed},
+        SettingsCase{"AnyOtherValueIsOpenGl", "[ENGINE]\nMODE=2\n", std::nullopt, 1,
+                     ExitEngineFailed},
+        SettingsCase{"TheOptionOverridesTheFile", "[ENGINE]\nMODE=1\n", 0, 0, ExitNormal},
+        SettingsCase{"TheOptionCanAskForOpenGl", "[ENGINE]\nMODE=0\n", 1, 1, ExitEngineFailed}),
+    [](const testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
+
+TEST_F(GameShellTest, TheQuitPageAddressComesFromGameIni) {
+  tree_.write("game.ini", "[ENGINE]\nMODE=0\nQuitPageAddress=https://example.org/thanks\n");
+  tree_.write("game.wbm", "[GAME]\nLEVELS=0\n");
+  EXPECT_EQ(run(), ExitNormal);
+  EXPECT_EQ(state_.quitPageAddress, "https://example.org/thanks");
+  EXPECT_FALSE(state_.quitPageRequested);
+}
+
+}  // namespace

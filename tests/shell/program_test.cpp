@@ -1,0 +1,112 @@
+// The panoplay program as users run it: its options, headless runs and developer outputs.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/engine/test_files.h"
+
+namespace {
+
+struct Result {
+  int exitCode;
+  std::string out, err;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class ProgramTest : public testing::Test {
+ protected:
+  // Runs panoplay with `arguments` in the tree's root.
+  Result panoplay(const std::string& arguments) {
+    const std::string out = tree_.path("stdout.txt"), err = tree_.path("stderr.txt");
+    const std::string command = "cd '" + tree_.path() + "' && SDL_VIDEODRIVER=dummy " +
+                                "SDL_AUDIODRIVER=dummy '" PANOPLAY_BINARY_DIR "/shell/panoplay' " +
+                                arguments + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
+  }
+  testfiles::TempTree tree_;
+};
+
+TEST_F(ProgramTest, HelpAndVersionExitWithZero) {
+  Result help = panoplay("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* option : {"--windowed", "--renderer", "--headless", "--frames", "--replay",
+                             "--log", "--dump-vars", "--dump-frames", "--scaling", "--display"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  Result version = panoplay("--version");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("panoplay ", 0), 0u);
+}
+
+TEST_F(ProgramTest, BadCommandLinesExitWithTwo) {
+  for (const char* arguments :
+       {"--frames 3", "--renderer vulkan", "--headless --frames x", "--no-such-option", "a b"}) {
+    SCOPED_TRACE(arguments);
+    Result result = panoplay(arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_FALSE(result.err.empty());
+  }
+}
+
+TEST_F(ProgramTest, ABadReplayLineIsNamed) {
+  tree_.write("input.txt", "1 key_down 27\n2 fly away\n");
+  Result result = panoplay("--headless --replay input.txt");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("input.txt:2: unknown event 'fly'"), std::string::npos) << result.err;
+}
+
+TEST_F(ProgramTest, TheOpenGlRendererIsReportedUnavailable) {
+  tree_.write("level/script.lst", "[VAR] : A = 1\n");
+  Result result = panoplay("--headless --frames 2 --renderer opengl level");
+  EXPECT_EQ(result.exitCode, 255);  // -1
+  EXPECT_NE(result.err.find("the OpenGL renderer is not available in this build; use "
+                            "--renderer software"),
+            std::string::npos)
+      << result.err;
+}
+
+TEST_F(ProgramTest, HeadlessRunWithLogVariablesAndFrames) {
+  tree_.write("level/script.lst",
+              "[VAR] : Score = 1.5\n"
+              "[BOOL] : Done\n"
+              "[VAR] : Third = 0.1\n");
+  Result result = panoplay(
+      "--headless --frames 3 --renderer software --log --dump-vars --dump-frames frames level");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "var Score 1.5\nvar Done 0\nvar Third 0.100000001\n");
+  EXPECT_NE(result.err.find("log  Starting 'script.lst' script\n"), std::string::npos);
+  EXPECT_NE(result.err.find("log !!There is no warp defined\n"), std::string::npos);
+  for (const char* frame : {"frame_000000.png", "frame_000001.png", "frame_000002.png"}) {
+    EXPECT_TRUE(std::filesystem::exists(tree_.path(std::string("frames/") + frame))) << frame;
+  }
+  EXPECT_FALSE(std::filesystem::exists(tree_.path("frames/frame_000003.png")));
+  const std::string png = readFile(tree_.path("frames/frame_000000.png"));
+  ASSERT_GT(png.size(), 26u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(png[24], 8);  // 8 bits a channel
+  EXPECT_EQ(png[25], 2);  // colour type 2: RGB, 24 bits a pixel
+}
+
+TEST_F(ProgramTest, AReplayedCloseEndsTheLevelSequence) {
+  tree_.write("game.ini", "[ENGINE]\nMODE=0\n");
+  tree_.write("game.wbm", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n");
+  tree_.write("a/script.lst", "[VAR] : A = 1\n");
+  tree_.write("input.txt", "5 close\n");
+  Result result = panoplay("--headless --replay input.txt --dump-frames frames");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(std::filesystem::exists(tree_.path("frames/frame_000004.png")));
+  EXPECT_FALSE(std::filesystem::exists(tree_.path("frames/frame_000005.png")));
+}
+
+}  // namespace
