@@ -88,10 +88,17 @@ bool parseArguments(const char* text, CallArguments* args) {
 class Script::DepthGuard {
  public:
   explicit DepthGuard(Script& script) : script_(script) { ++script_.blockDepth_; }
-  ~DepthGuard() { --script_.blockDepth_; }
+  ~DepthGuard() {
+    if (--script_.blockDepth_ == 0) script_.abandoning_ = false;
+  }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
-  bool tooDeep() const { return script_.blockDepth_ > MaxBlockDepth; }
+  // Past the limit every running block is abandoned, down to the outermost one, so that
+  // blocks which go on after a nested one stopped cannot multiply the work.
+  bool tooDeep() const {
+    if (script_.blockDepth_ > MaxBlockDepth) script_.abandoning_ = true;
+    return script_.abandoning_;
+  }
 
  private:
   Script& script_;
@@ -356,6 +363,7 @@ int Script::runLine(EngineInterface& engine, int lineNumber, const char* text, i
 
 int Script::runBlock(EngineInterface& engine, int after, int before) {
   DepthGuard depth(*this);
+  if (abandoning_) return 1;
   if (depth.tooDeep()) {
     engine.Log("!!Line %d: Blocks nested too deeply (%d max)", after, MaxBlockDepth);
     return 1;
@@ -367,7 +375,7 @@ int Script::runBlock(EngineInterface& engine, int after, int before) {
     // The line count changes only when a command compiles another script meanwhile.
     if (!getLine(i, line)) break;
     int resume = i;
-    if (runLine(engine, i, line, before, &resume) == 1) return 1;
+    if (runLine(engine, i, line, before, &resume) == 1 || abandoning_) return 1;
     i = resume;
   }
   return 0;
@@ -375,6 +383,7 @@ int Script::runBlock(EngineInterface& engine, int after, int before) {
 
 int Script::executeLine(EngineInterface& engine, const char* text) {
   DepthGuard depth(*this);
+  if (abandoning_) return 0;
   if (depth.tooDeep()) {
     engine.Log("!!Line '%s': Blocks nested too deeply (%d max)", text, MaxBlockDepth);
     return 0;

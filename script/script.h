@@ -8,9 +8,9 @@
 //
 // Reentrancy: runBlock keeps its line position, line text and arguments in its own
 // activation, so a command may run another block (EVENT, GOTO_WARP running the new
-// warp's entry block). Nesting of blocks is limited (MaxBlockDepth); past the limit the
-// block is stopped with a "!!" message, so runaway recursion (a block firing itself)
-// ends the block instead of the program.
+// warp's entry block). Nesting of blocks is limited (MaxBlockDepth): past the limit a
+// "!!" message is logged and every running block stops, down to the outermost, so runaway
+// recursion (a block firing itself) ends the event instead of the program.
 
 #include <cstdint>
 #include <vector>
@@ -146,7 +146,8 @@ struct Script {
   std::vector<Warp> warps_;
   const GameCommand* engineCommands_ = nullptr;
   const GameCommand* gameCommands_ = nullptr;
-  int blockDepth_ = 0;  // blocks running now, inside each other
+  int blockDepth_ = 0;       // blocks running now, inside each other
+  bool abandoning_ = false;  // the depth limit was passed: running blocks are stopping
 };
 
 }  // namespace script

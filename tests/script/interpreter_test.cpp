@@ -503,6 +503,17 @@ TEST_F(Events, RunawayRecursionStopsAtTheDepthLimit) {
   EXPECT_EQ(calls, (std::vector<std::string>{"REC@15:body4"}));
 }
 
+TEST_F(Interpreter, RunawayRecursionAbandonsEveryRunningBlock) {
+  // Each block fires itself twice without passing stops on: without abandoning the
+  // running blocks this would take 2^128 calls.
+  EXPECT_EQ(run("", "FIRE(-1, 0)\nFIRE(-1, 0)\n[IN]\nFIRE(-1, 0)\nFIRE(-1, 0)\n"), 1);
+  EXPECT_EQ(static_cast<int>(calls.size()), script::MaxBlockDepth);
+  EXPECT_EQ(engine.log, (std::vector<std::string>{"!!Line 4: Blocks nested too deeply (128 max)"}));
+  calls.clear();
+  EXPECT_EQ(engine.ExecuteLine("REC(again)"), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"REC@-1:again"}));
+}
+
 TEST_F(Interpreter, DeeplyNestedConditionalsStopAtTheDepthLimit) {
   std::string body;
   for (int i = 0; i < 300; ++i) body += "[IFAND] : 1\n";
