@@ -1,0 +1,89 @@
+// RenderScene of a cube panorama at 640 x 480, plain and filtered, over views that cross cube
+// edges and corners, next to a memcpy of one frame (614,400 bytes).
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "bench/render/null_platform.h"
+#include "render/software/software_renderer.h"
+
+namespace {
+
+struct View {
+  float yaw, pitch, fov;
+};
+
+// Views looking at face centres, across vertical edges, into the corners above and below,
+// and straight up and down, at the engine's usual fields of view.
+constexpr View Views[] = {
+    {0.0f, 1.5707964f, 1.4835299f},
+    {0.7853982f, 1.5707964f, 1.4835299f},
+    {0.7853982f, 0.6154797f, 1.4835299f},
+    {2.3561945f, 2.5261130f, 1.4835299f},
+    {4.0f, 1.2f, 1.2f},
+    {5.5f, 1.9f, 1.0f},
+    {1.0f, 0.05f, 1.4835299f},
+    {3.0f, 3.1f, 1.4835299f},
+};
+constexpr int ViewCount = sizeof(Views) / sizeof(Views[0]);
+
+struct Scene {
+  NullPlatform platform;
+  std::unique_ptr<Renderer> renderer = createSoftwareRenderer(platform);
+
+  Scene() {
+    renderer->Prepare();
+    renderer->SetSize(640, 480, 16);
+    // A busy picture: a xorshift noise so that no texel pattern helps the caches.
+    uint32_t state = 2463534242u;
+    Pixel16* tiles = renderer->GetCubeTileBuffer();
+    for (int i = 0; i < CubeTileCount * CubeTilePixels; ++i) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      tiles[i] = static_cast<Pixel16>(state);
+    }
+    renderer->SetSceneMode(1);
+    renderer->InvalidateScene();
+  }
+};
+
+void RenderCube(benchmark::State& state, int filter) {
+  Scene scene;
+  int view = 0;
+  for (auto _ : state) {
+    const View& v = Views[view];
+    view = (view + 1) % ViewCount;
+    scene.renderer->SetCamera(v.yaw, v.pitch, 0.0f, v.fov);
+    scene.renderer->RenderScene(filter);
+    benchmark::DoNotOptimize(scene.renderer->GetFramePixels());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RenderSceneFilter0(benchmark::State& state) {
+  RenderCube(state, 0);
+}
+void BM_RenderSceneFilter1(benchmark::State& state) {
+  RenderCube(state, 1);
+}
+
+void BM_FrameMemcpy(benchmark::State& state) {
+  std::vector<uint8_t> source(614400, 1), destination(614400);
+  for (auto _ : state) {
+    std::memcpy(destination.data(), source.data(), source.size());
+    benchmark::DoNotOptimize(destination.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+}
+
+BENCHMARK(BM_FrameMemcpy);
+BENCHMARK(BM_RenderSceneFilter0);
+BENCHMARK(BM_RenderSceneFilter1);
+
+}  // namespace

@@ -1,0 +1,395 @@
+#include "render/software/cube_scene.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "render/renderer_base.h"
+
+namespace {
+
+// Work arrays of the clipper: a convex quad gains at most one vertex per clip plane.
+constexpr int ClipCapacity = CubeScene::PolygonCapacity;
+
+// A camera-space vertex with its texture position, while near clipping.
+struct CameraVertex {
+  float x, y, z, u, v;
+  uint8_t code;
+};
+
+uint8_t ClipCode(float x, float y, float z) {
+  uint8_t code = 0;
+  if (z >= 1.0f) code |= ClipNear;
+  if (x >= -z) code |= ClipLeft;
+  if (x <= z) code |= ClipRight;
+  if (y <= z) code |= ClipTop;
+  if (y >= -z) code |= ClipBottom;
+  return code;
+}
+
+// Sutherland-Hodgman against z' = 1: vertices in front stay, crossing edges get a vertex on
+// the plane. Returns the number of vertices written to out.
+int ClipNearPlane(const CameraVertex* in, int count, CameraVertex* out) {
+  int written = 0;
+  for (int i = 0; i < count && written < ClipCapacity - 1; ++i) {
+    const CameraVertex& a = in[i];
+    const CameraVertex& b = in[(i + 1) % count];
+    const bool aFront = a.z >= 1.0f, bFront = b.z >= 1.0f;
+    if (aFront) out[written++] = a;
+    if (aFront != bFront) {
+      const float t = (1.0f - a.z) / (b.z - a.z);
+      CameraVertex v;
+      v.x = a.x + t * (b.x - a.x);
+      v.y = a.y + t * (b.y - a.y);
+      v.z = 1.0f;
+      v.u = a.u + t * (b.u - a.u);
+      v.v = a.v + t * (b.v - a.v);
+      v.code = ClipCode(v.x, v.y, 1.0f);
+      out[written++] = v;
+    }
+  }
+  return written;
+}
+
+ScreenVertex ProjectCameraVertex(const CameraVertex& c, const Viewport& viewport) {
+  const float iz = 1.0f / c.z;
+  return {c.x * iz * viewport.halfWidth + viewport.centreX,
+          viewport.centreY - iz * c.y * viewport.halfHeight, iz, c.u * iz, c.v * iz};
+}
+
+// One Sutherland-Hodgman pass against a screen edge: keeps the side where the coordinate
+// (x for axis 0, y for axis 1) is <= bound (keepBelow) or >= bound.
+int ClipScreenEdge(const ScreenVertex* in, int count, ScreenVertex* out, int axis, float bound,
+                   bool keepBelow) {
+  auto coordinate = [axis](const ScreenVertex& v) { return axis == 0 ? v.x : v.y; };
+  auto inside = [&](float c) { return keepBelow ? c <= bound : c >= bound; };
+  int written = 0;
+  for (int i = 0; i < count && written < ClipCapacity - 1; ++i) {
+    const ScreenVertex& a = in[i];
+    const ScreenVertex& b = in[(i + 1) % count];
+    const float ca = coordinate(a), cb = coordinate(b);
+    const bool aInside = inside(ca), bInside = inside(cb);
+    if (aInside) out[written++] = a;
+    if (aInside != bInside) {
+      const float t = (bound - ca) / (cb - ca);
+      ScreenVertex v;
+      if (axis == 0) {
+        v.x = bound;
+        v.y = a.y + t * (b.y - a.y);
+      } else {
+        v.x = a.x + t * (b.x - a.x);
+        v.y = bound;
+      }
+      v.iz = a.iz + t * (b.iz - a.iz);
+      v.uz = a.uz + t * (b.uz - a.uz);
+      v.vz = a.vz + t * (b.vz - a.vz);
+      out[written++] = v;
+    }
+  }
+  return written;
+}
+
+// The exact texture position of a span point, rounded to nearest as the FPU does.
+// (cvtss2si rounds by the current mode, to nearest; out-of-range values give INT32_MIN.)
+inline int32_t TexturePosition(float valueOverZ, float reciprocal) {
+#if defined(__SSE2__)
+  return _mm_cvtss_si32(_mm_set_ss(valueOverZ * reciprocal));
+#else
+  return static_cast<int32_t>(std::lrint(valueOverZ * reciprocal));
+#endif
+}
+
+// The texel of an 8.8 texture position; only bits 8-15 of u and v count (the tile wraps).
+inline Pixel16 Texel(const Pixel16* tile, uint32_t u, uint32_t v) {
+  return tile[(v & 0xFF00u) | ((u >> 8) & 0xFFu)];
+}
+
+#if defined(__SSE2__)
+// The texels of four 16-bit indices packed in a word, packed the same way (little-endian).
+inline uint64_t FourTexels(const Pixel16* tile, uint64_t indices) {
+  return static_cast<uint64_t>(tile[indices & 0xFFFF]) |
+         static_cast<uint64_t>(tile[(indices >> 16) & 0xFFFF]) << 16 |
+         static_cast<uint64_t>(tile[(indices >> 32) & 0xFFFF]) << 32 |
+         static_cast<uint64_t>(tile[indices >> 48]) << 48;
+}
+#endif
+
+// Writes n pixels sampling (u + i du, v + i dv). Since only bits 8-15 of the sums count,
+// wrapping arithmetic (32-bit here, 16-bit lanes below) gives the texels of exact sums.
+inline void DrawRun(Pixel16* out, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                    const Pixel16* tile) {
+  int i = 0;
+#if defined(__SSE2__)
+  if (n >= 8) {
+    // Eight texel indices at a time: (v & 0xFF00) | (u >> 8) in 16-bit lanes.
+    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i highByte = _mm_set1_epi16(static_cast<int16_t>(0xFF00));
+    __m128i us = _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(u)),
+                               _mm_mullo_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(du))));
+    __m128i vs = _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(v)),
+                               _mm_mullo_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(dv))));
+    const __m128i du8 = _mm_set1_epi16(static_cast<int16_t>(du * 8));
+    const __m128i dv8 = _mm_set1_epi16(static_cast<int16_t>(dv * 8));
+    for (; i + 8 <= n; i += 8) {
+      const __m128i index = _mm_or_si128(_mm_and_si128(vs, highByte), _mm_srli_epi16(us, 8));
+      const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(index));
+      const uint64_t high =
+          static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index)));
+      const uint64_t first = FourTexels(tile, low), second = FourTexels(tile, high);
+      std::memcpy(out + i, &first, 8);
+      std::memcpy(out + i + 4, &second, 8);
+      us = _mm_add_epi16(us, du8);
+      vs = _mm_add_epi16(vs, dv8);
+    }
+    u += du * static_cast<uint32_t>(i);
+    v += dv * static_cast<uint32_t>(i);
+  }
+#endif
+  for (; i < n; ++i) {
+    out[i] = Texel(tile, u, v);
+    u += du;
+    v += dv;
+  }
+}
+
+// Per-pixel step over 32 pixels, formed with wrapping arithmetic and an arithmetic shift.
+inline uint32_t RunStep(int32_t from, int32_t to) {
+  const int32_t difference =
+      static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
+  return static_cast<uint32_t>(difference >> 5);
+}
+
+}  // namespace
+
+void DrawSpan(Pixel16* row, const SpanJob& span) {
+  Pixel16* out = row + span.x;
+  int count = span.count;
+  float iz = span.iz, uz = span.uz, vz = span.vz;
+  const Pixel16* tile = span.tile;
+  if (count <= 0) return;
+  // A span that starts on an odd pixel gets its first pixel alone, so that the runs below
+  // start on 4-byte boundaries.
+  if (reinterpret_cast<uintptr_t>(out) & 2u) {
+    const float r = 1.0f / iz;
+    const uint32_t u = static_cast<uint32_t>(TexturePosition(uz, r));
+    const uint32_t v = static_cast<uint32_t>(TexturePosition(vz, r));
+    *out++ = Texel(tile, u, v);
+    if (--count == 0) return;
+    iz += span.diz;
+    uz += span.duz;
+    vz += span.dvz;
+  }
+  float r = 1.0f / iz;
+  int32_t u0 = TexturePosition(uz, r), v0 = TexturePosition(vz, r);
+  float nextIz = iz + span.diz32, nextUz = uz + span.duz32, nextVz = vz + span.dvz32;
+  r = 1.0f / nextIz;
+  int32_t u1 = TexturePosition(nextUz, r), v1 = TexturePosition(nextVz, r);
+  uint32_t du = RunStep(u0, u1), dv = RunStep(v0, v1);
+  while (count >= 32) {
+    DrawRun(out, 32, static_cast<uint32_t>(u0), static_cast<uint32_t>(v0), du, dv, tile);
+    out += 32;
+    count -= 32;
+    u0 = u1;
+    v0 = v1;
+    nextIz += span.diz32;
+    nextUz += span.duz32;
+    nextVz += span.dvz32;
+    r = 1.0f / nextIz;
+    u1 = TexturePosition(nextUz, r);
+    v1 = TexturePosition(nextVz, r);
+    du = RunStep(u0, u1);
+    dv = RunStep(v0, v1);
+  }
+  DrawRun(out, count, static_cast<uint32_t>(u0), static_cast<uint32_t>(v0), du, dv, tile);
+}
+
+void CubeScene::Prepare(const Pixel16* cubeTiles) {
+  model_ = BuildCubeModel(cubeTiles);
+  polygons_.reserve(CubeQuadCount);
+  for (CachedVertex& vertex : cache_) vertex.frame = 0;
+}
+
+void CubeScene::ResizeScanlines(int rows) {
+  const size_t entries = rows > 0 ? static_cast<size_t>(rows) : 0;
+  left_.assign(entries, ScanlineEdge{});
+  right_.assign(entries, ScanlineEdge{});
+}
+
+void CubeScene::ReleaseScanlines() {
+  left_ = {};
+  right_ = {};
+}
+
+void CubeScene::TransformVertices(const float viewMatrix[4][3]) {
+  for (int i = 0; i < CubeVertexCount; ++i) {
+    const auto& w = model_.vertices[i];
+    const Vec3 c = TransformPoint(viewMatrix, w[0], w[1], w[2]);
+    cache_[i].x = c.x;
+    cache_[i].y = c.y;
+    cache_[i].z = c.z;
+    cache_[i].code = ClipCode(c.x, c.y, c.z);
+  }
+}
+
+const CubeScene::CachedVertex& CubeScene::ProjectedVertex(int index, const Viewport& viewport,
+                                                          uint32_t frameNumber) {
+  CachedVertex& v = cache_[index];
+  if (v.frame != frameNumber) {
+    v.iz = 1.0f / v.z;
+    v.sx = v.x * v.iz * viewport.halfWidth + viewport.centreX;
+    v.sy = viewport.centreY - v.iz * v.y * viewport.halfHeight;
+    v.frame = frameNumber;
+  }
+  return v;
+}
+
+bool CubeScene::BuildPolygon(int quad, const Viewport& viewport, uint32_t frameNumber,
+                             Polygon& polygon) {
+  const auto& corners = model_.quads[quad];
+  uint8_t allIn = ClipAll, anyIn = 0;
+  for (uint8_t corner : corners) {
+    allIn &= cache_[corner].code;
+    anyIn |= cache_[corner].code;
+  }
+  if (anyIn != ClipAll) return false;  // all four outside one plane
+
+  ScreenVertex work[2][ClipCapacity];
+  int count = 0;
+  if (allIn & ClipNear) {
+    for (int c = 0; c < 4; ++c) {
+      const CachedVertex& v = ProjectedVertex(corners[c], viewport, frameNumber);
+      work[0][c] = {v.sx, v.sy, v.iz, CornerU[c] * v.iz, CornerV[c] * v.iz};
+    }
+    count = 4;
+  } else {
+    CameraVertex quadVertices[4], clipped[ClipCapacity];
+    for (int c = 0; c < 4; ++c) {
+      const CachedVertex& v = cache_[corners[c]];
+      quadVertices[c] = {v.x, v.y, v.z, CornerU[c], CornerV[c], v.code};
+    }
+    count = ClipNearPlane(quadVertices, 4, clipped);
+    if (count < 3) return false;
+    // Planes every remaining vertex is inside need no pass (such a pass would keep the
+    // polygon unchanged).
+    allIn = ClipAll;
+    for (int i = 0; i < count; ++i) {
+      allIn &= clipped[i].code;
+      work[0][i] = ProjectCameraVertex(clipped[i], viewport);
+    }
+  }
+
+  struct Edge {
+    uint8_t bit;
+    int axis;
+    float bound;
+    bool keepBelow;
+  };
+  const Edge edges[4] = {{ClipRight, 0, viewport.right, true},
+                         {ClipLeft, 0, viewport.left, false},
+                         {ClipBottom, 1, viewport.bottom, true},
+                         {ClipTop, 1, viewport.top, false}};
+  int current = 0;
+  for (const Edge& edge : edges) {
+    if (allIn & edge.bit) continue;
+    count = ClipScreenEdge(work[current], count, work[1 - current], edge.axis, edge.bound,
+                           edge.keepBelow);
+    current = 1 - current;
+    if (count < 3) return false;
+  }
+  polygon.count = count;
+  for (int i = 0; i < count; ++i) polygon.vertices[i] = work[current][i];
+  polygon.tile = model_.tiles[quad];
+  return true;
+}
+
+void CubeScene::WalkEdge(const ScreenVertex& a, const ScreenVertex& b, int iyA, int iyB,
+                         bool rightSide) {
+  if (iyB <= iyA) return;
+  std::vector<ScanlineEdge>& table = rightSide ? right_ : left_;
+  const float rows = static_cast<float>(iyB - iyA);
+  int32_t x = static_cast<int32_t>(a.x * 65536.0f);
+  const int32_t dx = static_cast<int32_t>((b.x - a.x) / rows * 65536.0f);
+  float iz = a.iz, uz = a.uz, vz = a.vz;
+  const float diz = (b.iz - a.iz) / rows, duz = (b.uz - a.uz) / rows, dvz = (b.vz - a.vz) / rows;
+  const int tableRows = static_cast<int>(table.size());
+  for (int y = iyA; y < iyB; ++y) {
+    if (y >= 0 && y < tableRows) table[static_cast<size_t>(y)] = {x >> 16, iz, uz, vz};
+    x += dx;
+    iz += diz;
+    uz += duz;
+    vz += dvz;
+  }
+}
+
+void CubeScene::FillPolygon(const Polygon& polygon, const Viewport& viewport, Pixel16* target) {
+  const int n = polygon.count;
+  const int width = static_cast<int>(viewport.width);
+  const int height = static_cast<int>(viewport.height);
+  int iy[ClipCapacity];
+  int top = 0, bottom = 0;
+  for (int i = 0; i < n; ++i) {
+    const ScreenVertex& v = polygon.vertices[i];
+    // Clipped polygons lie on the screen; anything else (a degenerate camera) is not drawn.
+    if (!(v.x >= -1.0f && v.x <= viewport.width + 1.0f && v.y >= -1.0f &&
+          v.y <= viewport.height + 1.0f))
+      return;
+    iy[i] = static_cast<int>(v.y);
+    if (iy[i] < iy[top]) top = i;
+    if (iy[i] > iy[bottom]) bottom = i;
+  }
+  for (int i = top; i != bottom; i = (i + 1) % n)
+    WalkEdge(polygon.vertices[i], polygon.vertices[(i + 1) % n], iy[i], iy[(i + 1) % n], true);
+  for (int i = top; i != bottom; i = (i + n - 1) % n)
+    WalkEdge(polygon.vertices[i], polygon.vertices[(i + n - 1) % n], iy[i], iy[(i + n - 1) % n],
+             false);
+
+  const ptrdiff_t rowPixels = viewport.rowBytes / 2;
+  const int firstRow = iy[top] > 0 ? iy[top] : 0;
+  int endRow = iy[bottom] < height ? iy[bottom] : height;
+  if (endRow > static_cast<int>(left_.size())) endRow = static_cast<int>(left_.size());
+  for (int y = firstRow; y < endRow; ++y) {
+    const ScanlineEdge& l = left_[static_cast<size_t>(y)];
+    const ScanlineEdge& r = right_[static_cast<size_t>(y)];
+    const int count = r.x - l.x;
+    if (count <= 0) continue;
+    const float pixels = static_cast<float>(count);
+    SpanJob span;
+    span.x = l.x;
+    span.count = count;
+    span.iz = l.iz;
+    span.uz = l.uz;
+    span.vz = l.vz;
+    span.diz = (r.iz - l.iz) / pixels;
+    span.duz = (r.uz - l.uz) / pixels;
+    span.dvz = (r.vz - l.vz) / pixels;
+    span.diz32 = span.diz * 32.0f;
+    span.duz32 = span.duz * 32.0f;
+    span.dvz32 = span.dvz * 32.0f;
+    span.tile = polygon.tile;
+    // Rounding can put an edge a pixel outside the buffer; such pixels are not drawn.
+    if (span.x < 0) {
+      const float skipped = static_cast<float>(-span.x);
+      span.iz += span.diz * skipped;
+      span.uz += span.duz * skipped;
+      span.vz += span.dvz * skipped;
+      span.count += span.x;
+      span.x = 0;
+    }
+    if (span.x + span.count > width) span.count = width - span.x;
+    if (span.count > 0) DrawSpan(target + y * rowPixels, span);
+  }
+}
+
+void CubeScene::Render(const float viewMatrix[4][3], const Viewport& viewport, uint32_t frameNumber,
+                       Pixel16* target) {
+  TransformVertices(viewMatrix);
+  polygons_.clear();
+  for (int quad = 0; quad < CubeQuadCount; ++quad) {
+    Polygon polygon;
+    if (BuildPolygon(quad, viewport, frameNumber, polygon)) polygons_.push_back(polygon);
+  }
+  for (const Polygon& polygon : polygons_) FillPolygon(polygon, viewport, target);
+}

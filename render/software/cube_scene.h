@@ -1,0 +1,87 @@
+#pragma once
+// Draws the cube panorama into a 16-bit buffer: transforms the cube's vertices once per
+// frame, rejects quads by clip codes, clips the rest against the near plane and the screen
+// edges, walks their edges in 16.16 fixed point and fills scanlines with perspective-correct
+// 32-pixel spans (one exact texture position per 32 pixels, 8.8 fixed point in between).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "render/renderer.h"
+#include "render/software/cube_model.h"
+
+// Clip code bits of a camera-space point (or, after projection, a screen point).
+enum ClipBit : uint8_t {
+  ClipNear = 1,    // z' >= 1
+  ClipLeft = 2,    // x' >= -z'   (x >= left)
+  ClipRight = 4,   // x' <= z'    (x <= right)
+  ClipTop = 8,     // y' <= z'    (y >= top)
+  ClipBottom = 16  // y' >= -z'   (y <= bottom)
+};
+constexpr uint8_t ClipAll = 31;
+
+// A vertex ready for filling: screen position and the perspective-divided values.
+struct ScreenVertex {
+  float x, y;
+  float iz, uz, vz;  // 1/z', u/z', v/z'
+};
+
+// One side of one scanline.
+struct ScanlineEdge {
+  int32_t x;
+  float iz, uz, vz;
+};
+
+// One run of pixels of one scanline.
+struct SpanJob {
+  int32_t x, count;
+  float iz, uz, vz;           // at the first pixel
+  float diz, duz, dvz;        // per pixel
+  float diz32, duz32, dvz32;  // per 32 pixels
+  const Pixel16* tile;
+};
+
+// Draws the pixels of one span into row (row + span.x is the first pixel written).
+void DrawSpan(Pixel16* row, const SpanJob& span);
+
+class CubeScene {
+ public:
+  // A clipped quad has at most 9 vertices; the spare room keeps rounding noise harmless.
+  static constexpr int PolygonCapacity = 16;
+
+  // Builds the model over the cube tile buffer (borrowed).
+  void Prepare(const Pixel16* cubeTiles);
+  // Sizes the scanline table for buffers of up to rows rows.
+  void ResizeScanlines(int rows);
+  void ReleaseScanlines();
+  // Draws the cube through viewMatrix into target, a buffer of viewport.width x
+  // viewport.height pixels with rows viewport.rowBytes apart. frameNumber must differ from
+  // the previous call's.
+  void Render(const float viewMatrix[4][3], const Viewport& viewport, uint32_t frameNumber,
+              Pixel16* target);
+
+ private:
+  struct CachedVertex {
+    float x, y, z;  // camera space
+    uint8_t code;
+    uint32_t frame;  // frame of the screen values below
+    float sx, sy, iz;
+  };
+  struct Polygon {
+    int count;
+    ScreenVertex vertices[PolygonCapacity];
+    const Pixel16* tile;
+  };
+
+  void TransformVertices(const float viewMatrix[4][3]);
+  const CachedVertex& ProjectedVertex(int index, const Viewport& viewport, uint32_t frameNumber);
+  bool BuildPolygon(int quad, const Viewport& viewport, uint32_t frameNumber, Polygon& polygon);
+  void FillPolygon(const Polygon& polygon, const Viewport& viewport, Pixel16* target);
+  void WalkEdge(const ScreenVertex& a, const ScreenVertex& b, int iyA, int iyB, bool rightSide);
+
+  CubeModel model_{};
+  CachedVertex cache_[CubeVertexCount]{};
+  std::vector<Polygon> polygons_;
+  std::vector<ScanlineEdge> left_, right_;  // one entry per scanline
+};

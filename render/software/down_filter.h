@@ -1,0 +1,14 @@
+#pragma once
+// The smoothing down-filter of the double-size scene pass.
+
+#include <cstddef>
+
+#include "render/renderer.h"
+
+// Averages the 2W x 2H RGB565 picture source (rows of 2W pixels) down to W x H into
+// destination (rows destinationPitch pixels apart). Output pixel (X, Y) averages four
+// neighbours at distance 1 around source point (2X + 1, 2Y + 1): the diagonal ones when
+// X + Y is even, the axial ones when odd. The bits lost by the division are carried into the
+// next pixel of the row. The neighbours beyond the last source column and row repeat them.
+void DownFilter(const Pixel16* source, int width, int height, Pixel16* destination,
+                ptrdiff_t destinationPitch);

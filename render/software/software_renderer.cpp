@@ -1,0 +1,228 @@
+#include "render/software/software_renderer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "render/renderer_base.h"
+#include "render/software/cube_scene.h"
+#include "render/software/down_filter.h"
+
+namespace {
+
+constexpr uint32_t Rgb565RedMask = 0xF800;
+constexpr int MaxFrameSide = 8192;  // larger sizes are refused by SetSize
+
+class SoftwareRenderer final : public RendererBase {
+ public:
+  explicit SoftwareRenderer(platform::Platform& platform) : platform_(platform) {}
+  ~SoftwareRenderer() override {
+    CloseDisplay();
+    ReleaseBuffers();
+  }
+
+  bool Prepare() override {
+    scene_.Prepare(cubeTiles_.get());
+    return true;
+  }
+
+  void ReleaseBuffers() override {
+    frame_.reset();
+    doubleSize_.reset();
+    scene_.ReleaseScanlines();
+  }
+
+  const char* Describe(int kind) override {
+    if (kind == 1)
+      std::snprintf(describeText_.data(), describeText_.size(), "[SOFTWARE] - %d x %d (%d bits)",
+                    width_, height_, bits_);
+    else
+      describeText_[0] = '\0';
+    return describeText_.data();
+  }
+
+  bool OpenDisplay(void* instance, platform::Window* window, bool fullScreen) override {
+    if (display_ != nullptr || window == nullptr) return false;
+    instance_ = instance;
+    window_ = window;
+    if (window->isFullScreen() != fullScreen) window->setFullScreen(fullScreen);
+    if (!fullScreen) CentreWindowInWorkArea();
+    window->warpPointer(width_ >> 1, height_ >> 1);
+    if (!CreateDisplay(width_, height_, fullScreen)) return false;
+    display_->clear(0);
+    ShowBackBuffer();
+    display_->clear(0);
+    fullScreen_ = fullScreen;
+    return true;
+  }
+
+  void CloseDisplay() override { display_.reset(); }
+
+  int GetPixelBits() override {
+    // Without a display the frame is RGB565, the format of every other picture.
+    if (display_ == nullptr) return 16;
+    return display_->redMask() == Rgb565RedMask ? 16 : 15;
+  }
+
+  void Present() override {
+    if (display_ == nullptr || frame_ == nullptr) return;
+    platform::LockedSurface surface;
+    if (!display_->lock(surface)) return;  // the frame is dropped
+    CopyFrameRows(surface.pixels, surface.pitch, std::min(width_, display_->width()),
+                  std::min(height_, display_->height()));
+    display_->unlock();
+    ShowBackBuffer();
+  }
+
+  bool BeginDirectFrame(int width, int height) override {
+    if (directFrameActive_) return false;
+    if ((width != width_ || height != height_) && !RecreateDisplay(width, height)) return false;
+    if (display_ != nullptr) {
+      display_->clear(0);
+      ShowBackBuffer();
+      display_->clear(0);
+    }
+    directWidth_ = width;
+    directHeight_ = height;
+    directFrameActive_ = true;
+    return true;
+  }
+
+  bool EndDirectFrame() override {
+    // Direct-frame mode ends even when the display cannot be brought back, so that the next
+    // movie can start again.
+    directFrameActive_ = false;
+    if (directWidth_ != width_ || directHeight_ != height_) return RecreateDisplay(width_, height_);
+    return true;
+  }
+
+  bool LockDirectFrame(void*& pixels, int& pitchBytes, int& bits) override {
+    if (display_ == nullptr) return false;
+    platform::LockedSurface surface;
+    if (!display_->lock(surface)) return false;
+    pixels = surface.pixels;
+    pitchBytes = surface.pitch;
+    bits = GetPixelBits();
+    return true;
+  }
+
+  void UnlockDirectFrame(void*) override {
+    if (display_ != nullptr) display_->unlock();
+  }
+
+  void PresentDirectFrame() override { ShowBackBuffer(); }
+
+  void SetSize(int width, int height, int bits) override {
+    RendererBase::SetSize(width, height, bits);
+    ReleaseBuffers();
+    if (width <= 0 || height <= 0 || width > MaxFrameSide || height > MaxFrameSide) return;
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    frame_ = std::make_unique<Pixel16[]>(pixels);
+    doubleSize_ = std::make_unique<Pixel16[]>(4 * pixels);
+    scene_.ResizeScanlines(2 * height);
+  }
+
+  void InvalidateScene() override {}
+
+  void RenderScene(int filter) override {
+    if (++frameNumber_ == 0) frameNumber_ = 1;  // 0 marks vertices never projected
+    if (frame_ == nullptr) return;
+    if (sceneMode_ == 0) {
+      CopyFlatScene();
+    } else if (sceneMode_ == 1) {
+      if (filter == 0) {
+        scene_.Render(camera_.viewMatrix, viewport_, frameNumber_, frame_.get());
+      } else if (filter == 1) {
+        SetViewportSize(2 * width_, 2 * height_);
+        scene_.Render(camera_.viewMatrix, viewport_, frameNumber_, doubleSize_.get());
+        DownFilter(doubleSize_.get(), width_, height_, frame_.get(), width_);
+        SetViewportSize(width_, height_);
+      }
+    }
+  }
+
+  void CopyFrameTo(void* dst, int pitchBytes) override {
+    CopyFrameRows(dst, pitchBytes, width_, height_);
+  }
+  Pixel16* GetFramePixels() override { return frame_.get(); }
+  int GetFramePitch() override { return frame_ != nullptr ? width_ * 2 : 0; }
+  void ReadFrame(void* dst, int pitchBytes) override { CopyFrameTo(dst, pitchBytes); }
+
+  // Editor marker, 8 x 8 text, camera lines and layers come with the diagnostics overlay and
+  // the sprite layers; the screen effects come with them.
+  void DrawAngleMarker(float, float) override {}
+  void DrawText(int, int, const char*, Pixel16, bool, Pixel16) override {}
+  void ApplyEffects(float) override {}
+  void DrawCameraLine(float, float, float, float, float, float, Pixel16) override {}
+  void DrawLayer(const Layer&, int, int) override {}
+
+ private:
+  // Places the outer window centred in the desktop work area.
+  void CentreWindowInWorkArea() {
+    const platform::Rect area = platform_.desktopWorkArea();
+    const platform::Rect outer = window_->windowRect();
+    window_->moveTo(area.left + ((area.width() - outer.width()) >> 1),
+                    area.top + ((area.height() - outer.height()) >> 1));
+  }
+
+  // Keeps a window larger than the work area from starting above or left of it.
+  void KeepWindowInWorkArea() {
+    const platform::Rect area = platform_.desktopWorkArea();
+    const platform::Rect outer = window_->windowRect();
+    if (outer.left < area.left || outer.top < area.top)
+      window_->moveTo(std::max(outer.left, area.left), std::max(outer.top, area.top));
+  }
+
+  bool CreateDisplay(int width, int height, bool fullScreen) {
+    if (window_ == nullptr || width <= 0 || height <= 0) return false;
+    display_ = platform_.openDisplay(*window_, width, height, fullScreen);
+    if (display_ == nullptr) return false;
+    if (!fullScreen) KeepWindowInWorkArea();
+    viewport_.bits = GetPixelBits();
+    return true;
+  }
+
+  bool RecreateDisplay(int width, int height) {
+    display_.reset();
+    return CreateDisplay(width, height, fullScreen_);
+  }
+
+  // Shows the back buffer; a lost surface is restored and the frame counts as shown, any
+  // other failure drops the frame.
+  void ShowBackBuffer() {
+    if (display_ == nullptr) return;
+    if (display_->present() == platform::PresentResult::SurfaceLost) display_->restore();
+  }
+
+  // Copies rows x columns of the frame to dst, rows pitchBytes (rounded down to even) apart.
+  void CopyFrameRows(void* dst, int pitchBytes, int columns, int rows) {
+    if (dst == nullptr || frame_ == nullptr) return;
+    const ptrdiff_t pitch = pitchBytes & ~1;
+    auto* out = static_cast<uint8_t*>(dst);
+    const size_t rowBytes = static_cast<size_t>(std::max(columns, 0)) * 2;
+    for (int row = 0; row < rows; ++row)
+      std::memcpy(out + row * pitch, frame_.get() + static_cast<ptrdiff_t>(row) * width_, rowBytes);
+  }
+
+  void CopyFlatScene() {
+    const int rows = std::min(height_, FlatImageHeight);
+    const size_t rowBytes = static_cast<size_t>(std::min(width_, FlatImageWidth)) * 2;
+    for (int row = 0; row < rows; ++row)
+      std::memcpy(frame_.get() + static_cast<ptrdiff_t>(row) * width_,
+                  flatImage_.get() + static_cast<ptrdiff_t>(row) * FlatImageWidth, rowBytes);
+  }
+
+  platform::Platform& platform_;
+  std::unique_ptr<platform::Display16> display_;
+  std::unique_ptr<Pixel16[]> frame_;       // width x height
+  std::unique_ptr<Pixel16[]> doubleSize_;  // 2 width x 2 height, for the filtered pass
+  CubeScene scene_;
+  uint32_t frameNumber_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> createSoftwareRenderer(platform::Platform& platform) {
+  return std::make_unique<SoftwareRenderer>(platform);
+}
