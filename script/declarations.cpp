@@ -103,8 +103,9 @@ bool Script::getLine(int index, char* buffer) const {
 }
 
 bool Script::compile(EngineInterface& engine, Stream* stream, CompileTimes* times) {
-  if (!readScriptText(stream)) return false;
+  // The variable pass is timed together with reading the text.
   uint32_t t0 = engine.GetTicks();
+  if (!readScriptText(stream)) return false;
   declareVariables(engine);
   uint32_t t1 = engine.GetTicks();
   declareWarps(engine);

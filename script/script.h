@@ -42,7 +42,8 @@ struct Script {
   // ---- Loading ----
   // Frees the previous text and tables, reads the stream (opened with ModeRead and closed
   // again; it stays the caller's) and runs the variable, warp and zone passes in that
-  // order, logging every declaration message. Times the passes with the engine's clock.
+  // order, logging every declaration message. Times the passes with the engine's clock
+  // (the variable pass together with reading the text).
   // False (and nothing loaded) when the stream is null, does not open or reads short.
   bool compile(EngineInterface& engine, Stream* stream, CompileTimes* times = nullptr);
   // Frees the text and every table (the warps' shapes included).
