@@ -175,7 +175,19 @@ void SdlWindow::moveTo(int x, int y) {
 
 void SdlWindow::setFullScreen(bool on) {
   if (isFullScreen() == on) return;
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowed_.left, &windowed_.top);
+    int width, height;
+    SDL_GetWindowSize(window_, &width, &height);
+    windowed_.right = windowed_.left + width;
+    windowed_.bottom = windowed_.top + height;
+  }
   SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!on && windowed_.width() > 0) {
+    // Window managers put the window back as it was; without one nobody would.
+    SDL_SetWindowSize(window_, windowed_.width(), windowed_.height());
+    SDL_SetWindowPosition(window_, windowed_.left, windowed_.top);
+  }
 }
 
 bool SdlWindow::isFullScreen() const {

@@ -96,6 +96,7 @@ class SdlWindow : public Window {
   bool destroyed_ = false;
   bool cursorShown_ = true;
   bool swallowReturnUp_ = false;  // the Return of an Alt+Enter
+  Rect windowed_;                 // where the window was before full screen
 
   // The pointer in client coordinates as the messages report it; kept fractional while the
   // cursor is hidden, where it moves by the mouse's own motion (one unit, one pixel).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -356,6 +357,212 @@ TEST_F(SdlWindowTest, ButtonsCarryTheFlagWordAfterTheChange) {
   for (const Message& m : recorder_.messages)
     if (m.kind == MessageKind::MouseMove) movedWithButton |= m.flags == MkLButton && m.x == 102;
   EXPECT_TRUE(movedWithButton);
+}
+
+// Warping yields a move to the new place at once, and the motion that follows counts from
+// there; the system's own motion event for the warp adds nothing.
+TEST_F(SdlWindowTest, WarpingMovesThePointerAndReportsTheMove) {
+  open(windowScale(2));
+  pointTo(10, 10);
+  ASSERT_TRUE(waitFor([](const Message& m) { return m.kind == MessageKind::MouseMove; }));
+  recorder_.messages.clear();
+  window_->warpPointer(100, 50);
+  pump();
+  ASSERT_EQ(recorder_.messages.size(), 1u) << describe(recorder_.messages);
+  EXPECT_EQ(recorder_.messages[0].kind, MessageKind::MouseMove);
+  EXPECT_EQ(recorder_.messages[0].x, 100);
+  EXPECT_EQ(recorder_.messages[0].y, 50);
+  int x, y;
+  pointerInWindow(x, y);
+  EXPECT_EQ(x, 201);
+  EXPECT_EQ(y, 101);
+  xdo("mousemove_relative --sync 4 2");
+  ASSERT_TRUE(waitFor([](const Message& m) { return m.x == 102; }));
+  pump();
+  std::vector<Message> moves = taken(isPointer);
+  ASSERT_EQ(moves.size(), 2u) << describe(moves);
+  EXPECT_EQ(moves[1].y, 51);
+}
+
+struct LookCase {
+  int dx, dy;  // the user's motion, in screen pixels
+};
+
+// While the cursor is hidden the engine puts the pointer back to the centre after every
+// move: it must see the move, then the way back, one pixel of motion per unit whatever the
+// window's scale; with relative mode standing in for warping it must see the same.
+class LookAroundTest : public SdlWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LookAroundTest, RecentringSeesTheMotionThenTheWayBack) {
+  SdlSettings settings = windowScale(2);
+  settings.emulateWarp = GetParam();
+  open(settings);
+  recorder_.react = [](Window& window, const Message& m) {
+    if (m.kind == MessageKind::MouseMove && (m.x != 320 || m.y != 240))
+      window.warpPointer(320, 240);
+  };
+  window_->showSystemCursor(false);
+  window_->warpPointer(320, 240);
+  pump();
+  recorder_.messages.clear();
+  const LookCase cases[] = {{16, 8}, {-5, -3}, {40, 0}, {0, -25}};
+  for (const LookCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy);
+    xdo("mousemove_relative --sync -- " + std::to_string(c.dx) + " " + std::to_string(c.dy));
+    ASSERT_TRUE(waitFor([](const Message& m) { return m.x == 320 && m.y == 240; }))
+        << describe(recorder_.messages);
+    pump();
+    std::vector<Message> moves = taken(isPointer);
+    ASSERT_EQ(moves.size(), 2u) << describe(moves);
+    EXPECT_EQ(moves[0].x, 320 + c.dx);
+    EXPECT_EQ(moves[0].y, 240 + c.dy);
+    EXPECT_EQ(moves[1].x, 320);
+    EXPECT_EQ(moves[1].y, 240);
+    if (!GetParam()) {
+      int x, y;
+      pointerInWindow(x, y);
+      EXPECT_EQ(x, 641);
+      EXPECT_EQ(y, 481);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealAndEmulatedWarps, LookAroundTest, ::testing::Bool());
+
+// The 8-bit channels a 16-bit pixel shows as.
+void expectedRgb(uint16_t pixel, bool is555, uint8_t rgb[3]) {
+  unsigned r = is555 ? (pixel >> 10) & 31 : pixel >> 11;
+  unsigned g = is555 ? (pixel >> 5) & 31 : (pixel >> 5) & 63;
+  unsigned b = pixel & 31;
+  rgb[0] = uint8_t((r << 3) | (r >> 2));
+  rgb[1] = uint8_t(is555 ? (g << 3) | (g >> 2) : (g << 2) | (g >> 4));
+  rgb[2] = uint8_t((b << 3) | (b >> 2));
+}
+
+uint16_t noisePixel(int x, int y) {
+  return uint16_t((uint32_t(x + y * 640) * 2654435761u) >> 13);
+}
+
+struct FrameCase {
+  bool is555;
+};
+
+// A presented frame is what the X screen shows: at twice the size with nearest filtering
+// every pixel is a 2 x 2 block of exactly its colour, in either pixel format.
+TEST_F(SdlWindowTest, APresentedFrameIsWhatTheScreenShows) {
+  for (bool is555 : {false, true}) {
+    SCOPED_TRACE(is555 ? "5-5-5" : "5-6-5");
+    SdlSettings settings = windowScale(2);
+    settings.scaling = SdlScaling::Integer;
+    settings.pixels555 = is555;
+    window_.reset();
+    platform_.reset();
+    open(settings);
+    std::unique_ptr<Display16> display = platform_->openDisplay(*window_, 640, 480, false);
+    ASSERT_TRUE(display);
+    EXPECT_EQ(display->redMask(), is555 ? 0x7C00u : 0xF800u);
+    LockedSurface surface;
+    ASSERT_TRUE(display->lock(surface));
+    for (int y = 0; y < 480; ++y) {
+      auto* row =
+          reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(surface.pixels) + y * surface.pitch);
+      for (int x = 0; x < 640; ++x) row[x] = noisePixel(x, y) & (is555 ? 0x7FFF : 0xFFFF);
+    }
+    display->unlock();
+    Rect client = window_->clientRect();
+    std::string rgb;
+    int wrong = -1;
+    for (int attempt = 0; attempt < 20 && wrong != 0; ++attempt) {
+      ASSERT_EQ(display->present(), PresentResult::Shown);
+      ASSERT_TRUE(xsession::capture(client.left, client.top, 1280, 960, rgb));
+      wrong = 0;
+      for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 1280; ++x) {
+          uint8_t want[3];
+          expectedRgb(noisePixel(x / 2, y / 2) & (is555 ? 0x7FFF : 0xFFFF), is555, want);
+          const char* got = &rgb[(size_t(y) * 1280 + x) * 3];
+          wrong += std::memcmp(got, want, 3) != 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// In a window of another shape the picture keeps its aspect ratio between black bars.
+TEST_F(SdlWindowTest, APictureInAWideWindowHasBlackBars) {
+  open(windowScale(1));
+  window_->moveTo(0, 0);
+  xdo("windowsize --sync " + windowId_ + " 1000 600");
+  ASSERT_TRUE(waitUntil([&] {
+    Rect client = window_->clientRect();
+    return client.width() == 1000 && client.left == 0 && client.top == 0;
+  }));
+  std::unique_ptr<Display16> display = platform_->openDisplay(*window_, 640, 480, false);
+  ASSERT_TRUE(display);
+  const uint16_t white = 0xFFFF, red = 0xF800;
+  ASSERT_TRUE(display->clear(white));
+  LockedSurface surface;
+  ASSERT_TRUE(display->lock(surface));
+  static_cast<uint16_t*>(surface.pixels)[0] = red;  // top-left pixel
+  display->unlock();
+  // Aspect fit: 800 x 600 from x = 100; the red pixel covers 1.25 pixels.
+  struct Probe {
+    int x, y;
+    uint8_t r, g, b;
+  };
+  const Probe probes[] = {{0, 0, 0, 0, 0},           {99, 300, 0, 0, 0},
+                          {900, 300, 0, 0, 0},       {999, 599, 0, 0, 0},
+                          {100, 0, 255, 0, 0},       {102, 2, 255, 255, 255},
+                          {500, 300, 255, 255, 255}, {899, 599, 255, 255, 255}};
+  Rect client = window_->clientRect();
+  std::string rgb;
+  bool same = false;
+  for (int attempt = 0; attempt < 20 && !same; ++attempt) {
+    ASSERT_EQ(display->present(), PresentResult::Shown);
+    ASSERT_TRUE(xsession::capture(client.left, client.top, 1000, 600, rgb));
+    same = true;
+    for (const Probe& p : probes) {
+      const auto* got = reinterpret_cast<const uint8_t*>(&rgb[(size_t(p.y) * 1000 + p.x) * 3]);
+      same &= got[0] == p.r && got[1] == p.g && got[2] == p.b;
+    }
+  }
+  EXPECT_TRUE(same);
+  for (const Probe& p : probes) {
+    const auto* got = reinterpret_cast<const uint8_t*>(&rgb[(size_t(p.y) * 1000 + p.x) * 3]);
+    EXPECT_EQ(got[0], p.r) << p.x << "," << p.y;
+    EXPECT_EQ(got[1], p.g) << p.x << "," << p.y;
+    EXPECT_EQ(got[2], p.b) << p.x << "," << p.y;
+  }
+}
+
+TEST_F(SdlWindowTest, ClosingDestroysTheWindowAndEndsTheMessageLoop) {
+  open();
+  ASSERT_TRUE(xsession::requestClose(std::stoul(windowId_)));
+  Message message;
+  std::vector<MessageKind> kinds;
+  while (platform_->getMessage(message)) {
+    platform_->translateMessage(message);
+    platform_->dispatchMessage(message);
+  }
+  EXPECT_EQ(message.kind, MessageKind::Quit);
+  EXPECT_EQ(message.code, 0);
+  for (const Message& m : recorder_.messages)
+    if (m.kind == MessageKind::Close || m.kind == MessageKind::Destroy) kinds.push_back(m.kind);
+  EXPECT_EQ(kinds, (std::vector<MessageKind>{MessageKind::Close, MessageKind::Destroy}));
+  EXPECT_TRUE(window_->isDestroyed());
+}
+
+TEST_F(SdlWindowTest, AltEnterTogglesDesktopFullScreen) {
+  open();
+  ASSERT_FALSE(window_->isFullScreen());
+  xdo("key alt+Return");
+  ASSERT_TRUE(waitUntil([&] { return window_->isFullScreen(); }));
+  EXPECT_TRUE(waitUntil([&] { return window_->clientRect().width() == 1280; }))
+      << window_->clientRect().width();
+  xdo("key alt+Return");
+  ASSERT_TRUE(waitUntil([&] { return !window_->isFullScreen(); }));
+  EXPECT_TRUE(waitUntil([&] { return window_->clientRect().width() == 640; }));
+  for (const Message& m : recorder_.messages) EXPECT_NE(m.key, vk::Return) << describe(m);
 }
 
 }  // namespace
