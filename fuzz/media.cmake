@@ -1,0 +1,3 @@
+# Fuzz target of the warp image loaders and the DCT decoder.
+panoplay_add_fuzzer(fuzz_warp SOURCES ${CMAKE_CURRENT_LIST_DIR}/media/fuzz_warp.cpp
+                    LIBS panoplay_media panoplay_data)
