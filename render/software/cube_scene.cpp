@@ -328,7 +328,7 @@ void CubeScene::FillPolygon(const Polygon& polygon, const Viewport& viewport, Pi
   const int n = polygon.count;
   const int width = static_cast<int>(viewport.width);
   const int height = static_cast<int>(viewport.height);
-  int iy[ClipCapacity];
+  int iy[ClipCapacity] = {};
   int top = 0, bottom = 0;
   for (int i = 0; i < n; ++i) {
     const ScreenVertex& v = polygon.vertices[i];

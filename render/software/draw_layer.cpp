@@ -8,51 +8,83 @@
 namespace software {
 namespace {
 
-// Every bit of RGB565 except the lowest of each channel: halving a word masked with it keeps
-// the channels apart.
-constexpr unsigned ChannelHighBits = 0xF7DE;
-constexpr unsigned RedBlueMask = 0xF81F, GreenMask = 0x07E0;
-constexpr unsigned RedCarry = 0x10000, BlueCarry = 0x0020, GreenCarry = 0x0800;
-constexpr unsigned RedMask = 0xF800, BlueMask = 0x001F;
-
 enum BlendMode { Cover = 0, Average = 1, Add = 2 };
 
+// The blend loops are the hot path of layer composition. The formulas are written without
+// branches and in 16-bit arithmetic (a channel times an alpha stays below 2^14), so that the
+// vectoriser takes eight pixels at a time.
+
+// Every bit of RGB565 except the lowest of each channel: halving a word masked with it keeps
+// the channels apart.
+constexpr uint16_t ChannelHighBits = 0xF7DE;
+
 // Each channel (s + d) >> 1, all three at once.
-Pixel16 AverageOf(unsigned s, unsigned d) {
-  return static_cast<Pixel16>((s & d) + (((s ^ d) & ChannelHighBits) >> 1));
+inline uint16_t AverageOf(uint16_t s, uint16_t d) {
+  return static_cast<uint16_t>((s & d) + (((s ^ d) & ChannelHighBits) >> 1));
 }
 
-// Each channel min(s + d, its maximum): red and blue in one sum, green in another.
-Pixel16 SaturatedSum(unsigned s, unsigned d) {
-  unsigned redBlue = (s & RedBlueMask) + (d & RedBlueMask);
-  unsigned green = (s & GreenMask) + (d & GreenMask);
-  if (redBlue & RedCarry) redBlue |= RedMask;
-  if (redBlue & BlueCarry) redBlue |= BlueMask;
-  if (green & GreenCarry) green |= GreenMask;
-  return static_cast<Pixel16>((redBlue & RedBlueMask) | (green & GreenMask));
+struct Channels {
+  uint16_t red, green, blue;
+};
+
+inline Channels Split(uint16_t p) {
+  return {static_cast<uint16_t>(p >> 11), static_cast<uint16_t>((p >> 5) & 63),
+          static_cast<uint16_t>(p & 31)};
 }
 
-// Each channel c x weight >> 8.
-unsigned Scaled(unsigned p, unsigned weight) {
-  const unsigned red = ((p >> 11) * weight) >> 8;
-  const unsigned green = (((p >> 5) & 63) * weight) >> 8;
-  const unsigned blue = ((p & 31) * weight) >> 8;
-  return red << 11 | green << 5 | blue;
+inline uint16_t Pack(Channels c) {
+  return static_cast<uint16_t>(c.red << 11 | c.green << 5 | c.blue);
+}
+
+// Each channel min(s + d, its maximum). The sums stay below 2^15, so the signed minimum,
+// which every x86-64 vector unit has, serves.
+inline uint16_t Saturate(uint16_t a, uint16_t b, int16_t maximum) {
+  const int16_t sum = static_cast<int16_t>(a + b);
+  return static_cast<uint16_t>(sum > maximum ? maximum : sum);
+}
+
+inline uint16_t SaturatedSum(Channels s, Channels d) {
+  return Pack(
+      {Saturate(s.red, d.red, 31), Saturate(s.green, d.green, 63), Saturate(s.blue, d.blue, 31)});
+}
+
+// c x weight >> 8 (weight 0..255).
+inline uint16_t Scale(uint16_t c, uint16_t weight) {
+  return static_cast<uint16_t>(static_cast<uint16_t>(c * weight) >> 8);
+}
+
+inline Channels Scaled(Channels c, uint16_t weight) {
+  return {Scale(c.red, weight), Scale(c.green, weight), Scale(c.blue, weight)};
 }
 
 template <int Mode>
-Pixel16 Plain(unsigned s, unsigned d) {
-  if constexpr (Mode == Cover) return static_cast<Pixel16>(s);
+inline uint16_t Plain(uint16_t s, uint16_t d) {
+  if constexpr (Mode == Cover) return s;
   if constexpr (Mode == Average) return AverageOf(s, d);
-  return SaturatedSum(s, d);
+  return SaturatedSum(Split(s), Split(d));
 }
 
-// A pixel with alpha strictly between 0 and 255. For Cover the two scaled channels cannot
-// carry: (s a >> 8) + (d (255 - a) >> 8) stays within the channel.
+// The source scaled by alpha a (strictly between 0 and 255), then combined with the frame.
 template <int Mode>
-Pixel16 Weighted(unsigned s, unsigned d, unsigned a) {
-  if constexpr (Mode == Cover) return static_cast<Pixel16>(Scaled(s, a) + Scaled(d, 255 - a));
-  return Plain<Mode>(Scaled(s, a), d);
+inline uint16_t Combine(uint16_t s, uint16_t d, uint16_t a) {
+  const Channels added = Scaled(Split(s), a);
+  if constexpr (Mode == Cover) {
+    // (s a >> 8) + (d (255 - a) >> 8) cannot carry out of its channel.
+    const Channels kept = Scaled(Split(d), static_cast<uint16_t>(255 - a));
+    return static_cast<uint16_t>(Pack(added) + Pack(kept));
+  } else if constexpr (Mode == Average) {
+    return AverageOf(Pack(added), d);
+  } else {
+    return SaturatedSum(added, Split(d));
+  }
+}
+
+// A pixel weighted by alpha a: 0 leaves d, 255 is the plain mode.
+template <int Mode>
+inline uint16_t Weighted(uint16_t s, uint16_t d, uint16_t a) {
+  const uint16_t blended = Combine<Mode>(s, d, a);
+  const uint16_t opaque = Plain<Mode>(s, d);
+  return a == 0 ? d : (a == 255 ? opaque : blended);
 }
 
 // The visible part of a picture: w x h source pixels (rows `stride` apart, alpha likewise or
@@ -70,12 +102,12 @@ struct Span {
 template <int Mode>
 void BlendPlain(const Span& span) {
   for (int row = 0; row < span.h; ++row) {
-    const Pixel16* s = span.source + static_cast<ptrdiff_t>(row) * span.stride;
-    Pixel16* d = span.dst + static_cast<ptrdiff_t>(row) * span.pitch;
+    const Pixel16* __restrict s = span.source + static_cast<ptrdiff_t>(row) * span.stride;
+    Pixel16* __restrict d = span.dst + static_cast<ptrdiff_t>(row) * span.pitch;
     if constexpr (Mode == Cover) {
       std::copy_n(s, span.w, d);
     } else {
-      for (int x = 0; x < span.w; ++x) d[x] = Plain<Mode>(s[x], d[x]);
+      for (int x = 0; x < span.w; ++x) d[x] = static_cast<Pixel16>(Plain<Mode>(s[x], d[x]));
     }
   }
 }
@@ -84,13 +116,10 @@ template <int Mode>
 void BlendAlpha(const Span& span) {
   for (int row = 0; row < span.h; ++row) {
     const ptrdiff_t offset = static_cast<ptrdiff_t>(row) * span.stride;
-    const Pixel16* s = span.source + offset;
-    const uint8_t* a = span.alpha + offset;
-    Pixel16* d = span.dst + static_cast<ptrdiff_t>(row) * span.pitch;
-    for (int x = 0; x < span.w; ++x) {
-      if (a[x] == 0) continue;
-      d[x] = a[x] == 255 ? Plain<Mode>(s[x], d[x]) : Weighted<Mode>(s[x], d[x], a[x]);
-    }
+    const Pixel16* __restrict s = span.source + offset;
+    const uint8_t* __restrict a = span.alpha + offset;
+    Pixel16* __restrict d = span.dst + static_cast<ptrdiff_t>(row) * span.pitch;
+    for (int x = 0; x < span.w; ++x) d[x] = static_cast<Pixel16>(Weighted<Mode>(s[x], d[x], a[x]));
   }
 }
 

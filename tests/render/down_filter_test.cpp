@@ -1,0 +1,65 @@
+// The down-filter of the double-size pass against a plain per-channel reading of its rule.
+
+#include "render/software/down_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Output (x, y) of a w x h filter over source (2w x 2h), one channel at a time, with the
+// neighbours beyond the last column and row repeating them.
+std::vector<Pixel16> Reference(const std::vector<Pixel16>& source, int w, int h) {
+  auto at = [&](int x, int y) {
+    return source[static_cast<size_t>(std::min(y, 2 * h - 1) * 2 * w + std::min(x, 2 * w - 1))];
+  };
+  const struct { int shift, bits; } channels[] = {{11, 5}, {5, 6}, {0, 5}};
+  std::vector<Pixel16> out(static_cast<size_t>(w * h), 0);
+  for (const auto& channel : channels) {
+    auto value = [&](Pixel16 p) { return (p >> channel.shift) & ((1 << channel.bits) - 1); };
+    for (int y = 0; y < h; ++y) {
+      int carry = 0;
+      for (int x = 0; x < w; ++x) {
+        int sum;
+        if ((x + y) % 2 == 0)
+          sum = value(at(2 * x, 2 * y)) + value(at(2 * x + 2, 2 * y)) +
+                value(at(2 * x, 2 * y + 2)) + value(at(2 * x + 2, 2 * y + 2));
+        else
+          sum = value(at(2 * x + 1, 2 * y)) + value(at(2 * x, 2 * y + 1)) +
+                value(at(2 * x + 2, 2 * y + 1)) + value(at(2 * x + 1, 2 * y + 2));
+        sum += carry;
+        carry = sum & 3;
+        out[static_cast<size_t>(y * w + x)] |= static_cast<Pixel16>((sum >> 2) << channel.shift);
+      }
+    }
+  }
+  return out;
+}
+
+TEST(DownFilter, AveragesFourNeighboursAndCarriesTheDroppedBitsAlongTheRow) {
+  for (const auto& size : {std::pair{9, 5}, std::pair{640, 480}, std::pair{1, 1}}) {
+    const int w = size.first, h = size.second;
+    std::vector<Pixel16> source(static_cast<size_t>(4 * w * h));
+    uint32_t state = 12345;
+    for (Pixel16& p : source) {
+      state = state * 1664525u + 1013904223u;
+      p = static_cast<Pixel16>(state >> 16);
+    }
+    // The output rows are wider than the picture: the filter must keep to its columns.
+    const int pitch = w + 3;
+    std::vector<Pixel16> out(static_cast<size_t>(pitch * h), 0xBEEF);
+    DownFilter(source.data(), w, h, out.data(), pitch);
+    const std::vector<Pixel16> expected = Reference(source, w, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(out[static_cast<size_t>(y * pitch + x)], expected[static_cast<size_t>(y * w + x)])
+            << w << "x" << h << " at " << x << "," << y;
+      ASSERT_EQ(out[static_cast<size_t>(y * pitch + w)], 0xBEEF);
+    }
+  }
+}
+
+}  // namespace
