@@ -7,3 +7,6 @@ add_library(panoplay_render_pictures STATIC
   ${CMAKE_CURRENT_LIST_DIR}/effects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/software/draw_layer.cpp)
 target_link_libraries(panoplay_render_pictures PUBLIC panoplay_options)
+# The blend loops are written for the vectoriser, which runs at -O3.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/software/draw_layer.cpp
+  TARGET_DIRECTORY panoplay_render_pictures PROPERTIES COMPILE_OPTIONS -O3)
