@@ -41,6 +41,9 @@ bool Engine::LoadScript(const char* directory, const char* fileName) {
   platform::setCurrentDirectory(directory);
   Log(" Starting '%s' script", fileName);
   std::unique_ptr<Stream> stream = openByName(fileName);
+  // A name no package lists comes back as a loose file that is not open yet: one that
+  // does not open is as missing as one that no package could deliver.
+  if (stream && !stream->open(ModeRead)) stream.reset();
   if (!stream) Log("!!Unable to find '%s' script", fileName);
   const bool compiled = CompileScript(stream.get());
   if (!compiled) Log("!!Unable to load '%s' script", fileName);

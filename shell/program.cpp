@@ -128,7 +128,10 @@ int runProgram(const ProgramOptions& options) {
   settings.rendererMode = options.rendererMode;
   settings.windowed = options.windowed;
   GameShell shell(*platform, settings);
-  FrameDumper dumper(options.dumpFramesDirectory);
+  // Levels change the current directory: frames go where the directory named at start-up is.
+  FrameDumper dumper(options.dumpFramesDirectory.empty()
+                         ? std::string()
+                         : std::filesystem::absolute(options.dumpFramesDirectory).string());
   shell.setEngineSetup([&](Engine& engine) {
     if (options.log) {
       engine.setLogSink(

@@ -22,11 +22,19 @@ int recordOverlay(EngineInterface*, void* pixels, int pitch, int bits) {
 
 class MainLoopTest : public HeadlessEngineTest {
  protected:
+  // Opening the display presents one frame; three more follow in the main loop.
   static platform::HeadlessSettings quitAfterThreeFrames() {
     platform::HeadlessSettings settings;
-    settings.quitAfterFrames = 3;
+    settings.quitAfterFrames = 4;
     return settings;
   }
+  void initialise(bool windowed = false) {
+    HeadlessEngineTest::initialise(windowed);
+    recorded_.clear();
+    framesAtStart_ = platform_->framesPresented();
+  }
+  uint64_t framesInLoop() const { return platform_->framesPresented() - framesAtStart_; }
+  uint64_t framesAtStart_ = 0;
   MainLoopTest() : HeadlessEngineTest(quitAfterThreeFrames()) {
     events = &recorded_;
     platform_->setFrameSink(
@@ -66,10 +74,11 @@ TEST_F(MainLoopTest, ClosingTheWindowEndsTheRunWithFalse) {
   initialise();
   platform::Message close;
   close.kind = platform::MessageKind::Close;
-  platform_->scheduleMessage(1, close);
+  platform_->scheduleMessage(framesAtStart_ + 1, close);
   EXPECT_FALSE(engine_->RunScript(""));
-  EXPECT_EQ(platform_->framesPresented(), 1u);
-  EXPECT_TRUE(platform_->window()->isDestroyed());
+  EXPECT_EQ(framesInLoop(), 1u);
+  EXPECT_TRUE(engine_->GetWindowHandle()->isDestroyed());
+  EXPECT_EQ(platform_->window(), nullptr);
 }
 
 TEST_F(MainLoopTest, AScriptThatEndsInItsEntryBlockReturnsTrueAndIsUnloaded) {
@@ -94,7 +103,7 @@ TEST_F(MainLoopTest, AScriptThatEndsInItsEntryBlockReturnsTrueAndIsUnloaded) {
   EXPECT_EQ(engine_->GetVariableCount(), 0);
   EXPECT_EQ(engine_->currentWarp(), -1);
   EXPECT_FALSE(engine_->scriptLoaded());
-  EXPECT_EQ(platform_->framesPresented(), 0u);
+  EXPECT_EQ(framesInLoop(), 0u);
 }
 
 TEST_F(MainLoopTest, LoadingAMissingScriptLogsBothMessagesAndStillRuns) {
@@ -104,7 +113,7 @@ TEST_F(MainLoopTest, LoadingAMissingScriptLogsBothMessagesAndStillRuns) {
   EXPECT_EQ(logged_, (std::vector<std::string>{" Starting 'script.lst' script",
                                                "!!Unable to find 'script.lst' script",
                                                "!!Unable to load 'script.lst' script"}));
-  EXPECT_EQ(platform_->framesPresented(), 3u);  // ran until the quit message
+  EXPECT_EQ(framesInLoop(), 3u);  // ran until the quit message
 }
 
 TEST_F(MainLoopTest, CompileMessagesDoNotEndTheRunThatFollows) {
@@ -113,7 +122,7 @@ TEST_F(MainLoopTest, CompileMessagesDoNotEndTheRunThatFollows) {
   ASSERT_EQ(logged_.size(), 3u);  // starting, the unrecognized token, no warp
   EXPECT_EQ(logged_[1], "!Line 0: Unrecognized token 'Later'");
   EXPECT_FALSE(engine_->RunFromFirstWarp());
-  EXPECT_EQ(platform_->framesPresented(), 3u);
+  EXPECT_EQ(framesInLoop(), 3u);
 }
 
 TEST_F(MainLoopTest, AnUnknownStartWarpEndsTheRunAtDeveloperLevelZeroOnly) {
@@ -127,7 +136,7 @@ TEST_F(MainLoopTest, AnUnknownStartWarpEndsTheRunAtDeveloperLevelZeroOnly) {
     ASSERT_TRUE(engine.LoadScript(tree_.path("level").c_str(), "script.lst"));
     const bool result = engine.RunScript("nowhere.vr");
     EXPECT_EQ(result, !windowed);  // windowed, only the quit message ends it
-    EXPECT_EQ(platform->framesPresented(), windowed ? 3u : 0u);
+    EXPECT_EQ(platform->framesPresented(), windowed ? 4u : 1u);
   }
 }
 

@@ -118,11 +118,11 @@ TEST_F(WindowProcedureTest, ClosingDestroysTheWindowAndPostsTheQuitMessage) {
 // centre, the negative of the user's motion.
 TEST(EngineWindowInMainLoop, TheFrameSeesTheMovementBackToTheCentre) {
   platform::HeadlessSettings settings;
-  settings.quitAfterFrames = 3;
+  settings.quitAfterFrames = 4;  // opening the display presents the first
   auto platform = platform::createHeadlessPlatform(settings);
   Engine engine(*platform);
   ASSERT_TRUE(engine.Initialise(nullptr, false, 0));
-  platform->scheduleMessage(1, pointerMessage(MessageKind::MouseMove, 336, 244, 0));
+  platform->scheduleMessage(2, pointerMessage(MessageKind::MouseMove, 336, 244, 0));
   static std::vector<std::pair<int, int>> seen;
   seen.clear();
   engine.SetFrameCallback([](EngineInterface* engine) {

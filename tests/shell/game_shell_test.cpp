@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GameShellTest, TheMissingCdLevelIsRememberedForTheDiscLevel) {
   tree_.write("game.wbm",
               "[GAME]\nLEVELS=2\n[LEVEL_0]\nMEDIA=CD\nCDINDEX=1\nNAME=start\nPATH=a\n"
-              "[LEVEL_1]\nMEDIA=HD\nNAME=cd_1\nPATH=disc\n");
+              "[LEVEL_1]\nMEDIA=CD\nNAME=cd_1\nPATH=disc\n");
   tree_.write("disc/script.lst", levelScript("disc"));
   EXPECT_EQ(run(1), ExitNormal);
   EXPECT_EQ(state_.returnLevelName, "start");
