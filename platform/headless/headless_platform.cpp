@@ -1,6 +1,7 @@
 #include "platform/headless/headless_platform.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace platform {
@@ -33,10 +34,14 @@ class HeadlessDisplay : public Display16 {
   }
   PresentResult present() override {
     if (locked_) return PresentResult::Failed;
+    if (platform_.surfacesLost()) return PresentResult::SurfaceLost;
     platform_.framePresented(pixels_.data(), width_, height_, width_ * 2);
     return PresentResult::Shown;
   }
-  bool restore() override { return true; }
+  bool restore() override {
+    platform_.surfacesRestored();
+    return true;
+  }
 
  private:
   HeadlessPlatform& platform_;
@@ -242,6 +247,7 @@ std::unique_ptr<SoundDevice> HeadlessPlatform::openSoundDevice(const PcmFormat& 
 
 void HeadlessPlatform::messageBox(const std::string& text, const std::string& caption) {
   messageBoxes_.push_back({text, caption});
+  if (settings_.echoMessageBoxes) std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
 void HeadlessPlatform::scheduleMessage(uint64_t frame, const Message& message) {

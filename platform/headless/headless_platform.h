@@ -34,6 +34,7 @@ struct HeadlessSettings {
   uint64_t quitAfterFrames = 0;            // posts the quit message (code 0) then; 0: never
   Rect desktopWorkArea{0, 0, 1920, 1040};  // what desktopWorkArea() reports
   FrameSink frameSink;                     // may be empty
+  bool echoMessageBoxes = false;           // also print message boxes on standard error
 };
 
 // A presented frame, rows packed (width pixels each).
@@ -134,6 +135,9 @@ class HeadlessPlatform : public Platform {
   const std::vector<RecordedMessageBox>& messageBoxes() const { return messageBoxes_; }
   // The sound device last opened; null before the first openSoundDevice.
   HeadlessSoundDevice* soundDevice() const { return soundDevice_.get(); }
+  // Makes every display report SurfaceLost on present until one of them is restored, as
+  // when another program takes the screen.
+  void loseSurfaces() { surfacesLost_ = true; }
   // The live window (the last created that is not destroyed); null when none.
   HeadlessWindow* window() const;
 
@@ -144,6 +148,8 @@ class HeadlessPlatform : public Platform {
   // Records one presented frame and lets virtual time pass.
   void framePresented(const uint16_t* pixels, int width, int height, int pitch);
   uint32_t redMask() const { return settings_.redMask; }
+  bool surfacesLost() const { return surfacesLost_; }
+  void surfacesRestored() { surfacesLost_ = false; }
 
  private:
   // Moves every scheduled message that is due into the queue.
@@ -156,6 +162,7 @@ class HeadlessPlatform : public Platform {
   std::multimap<uint64_t, Message> scheduled_;  // by frame, in scheduling order
   std::vector<HeadlessWindow*> windows_;
   uint64_t framesPresented_ = 0;
+  bool surfacesLost_ = false;
   HeadlessFrame lastFrame_;
   std::vector<RecordedMessageBox> messageBoxes_;
   std::shared_ptr<HeadlessSoundDevice> soundDevice_;

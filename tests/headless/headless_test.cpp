@@ -193,6 +193,12 @@ TEST(HeadlessFrames, CapturedInTheChosenPixelFormat) {
   EXPECT_EQ(frame->pixels[199 * 320 + 319], 0x1F);
   EXPECT_EQ(sunk, frame->pixels);
   EXPECT_EQ(platform->framesPresented(), 1u);
+
+  platform->loseSurfaces();
+  EXPECT_EQ(display->present(), PresentResult::SurfaceLost);
+  EXPECT_EQ(platform->framesPresented(), 1u);  // nothing shown, no time passed
+  EXPECT_TRUE(display->restore());
+  EXPECT_EQ(display->present(), PresentResult::Shown);
 }
 
 TEST(HeadlessOutput, MessageBoxesAndSoundAreKeptForTests) {
