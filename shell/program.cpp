@@ -51,23 +51,9 @@ void printVariables(Engine& engine) {
   std::fflush(stdout);
 }
 
+// The headless platform, or the SDL one; null (reported) when it cannot start.
 std::unique_ptr<platform::Platform> createPlatform(const ProgramOptions& options) {
-  if (options.headless) {
-    std::vector<ReplayEvent> events;
-    std::string error;
-    if (!options.replayFile.empty() && !readReplayFile(options.replayFile, events, error)) {
-      std::fprintf(stderr, "panoplay: %s\n", error.c_str());
-      return nullptr;
-    }
-    platform::HeadlessSettings settings;
-    settings.quitAfterFrames = options.frames;
-    std::unique_ptr<platform::HeadlessPlatform> headless =
-        platform::createHeadlessPlatform(settings);
-    for (const ScheduledMessage& scheduled : replayMessages(events)) {
-      headless->scheduleMessage(scheduled.frame, scheduled.message);
-    }
-    return headless;
-  }
+  if (options.headless) return platform::createHeadlessPlatform(platform::HeadlessSettings{});
   std::string error;
   std::unique_ptr<platform::Platform> sdl = platform::createSdlPlatform(options.sdl, &error);
   if (!sdl) std::fprintf(stderr, "panoplay: cannot open the display: %s\n", error.c_str());
@@ -111,43 +97,63 @@ std::vector<ScheduledMessage> replayMessages(const std::vector<ReplayEvent>& eve
 }
 
 int runProgram(const ProgramOptions& options) {
+  std::vector<ReplayEvent> replay;
+  std::string error;
+  if (!options.replayFile.empty() && !readReplayFile(options.replayFile, replay, error)) {
+    std::fprintf(stderr, "panoplay: %s\n", error.c_str());
+    return 1;
+  }
+  std::string framesDirectory;
   if (!options.dumpFramesDirectory.empty()) {
-    std::error_code error;
-    std::filesystem::create_directories(options.dumpFramesDirectory, error);
-    if (error) {
+    std::error_code failure;
+    std::filesystem::create_directories(options.dumpFramesDirectory, failure);
+    if (failure) {
       std::fprintf(stderr, "panoplay: cannot create the frame directory %s: %s\n",
-                   options.dumpFramesDirectory.c_str(), error.message().c_str());
+                   options.dumpFramesDirectory.c_str(), failure.message().c_str());
       return 1;
     }
+    // Levels change the current directory: frames go where the directory named here is.
+    framesDirectory = std::filesystem::absolute(options.dumpFramesDirectory).string();
   }
   std::unique_ptr<platform::Platform> platform = createPlatform(options);
   if (!platform) return 1;
+  auto* headless =
+      options.headless ? static_cast<platform::HeadlessPlatform*>(platform.get()) : nullptr;
 
   ShellSettings settings;
   settings.directory = options.directory;
   settings.rendererMode = options.rendererMode;
   settings.windowed = options.windowed;
   GameShell shell(*platform, settings);
-  // Levels change the current directory: frames go where the directory named at start-up is.
-  FrameDumper dumper(options.dumpFramesDirectory.empty()
-                         ? std::string()
-                         : std::filesystem::absolute(options.dumpFramesDirectory).string());
+  FrameDumper dumper(framesDirectory);
+  uint64_t enginePresents = 0;
   shell.setEngineSetup([&](Engine& engine) {
     if (options.log) {
       engine.setLogSink(
           [](const std::string& message) { std::fprintf(stderr, "log %s\n", message.c_str()); });
     }
     if (options.dumpVars) engine.setScriptUnloadHook(printVariables);
-    if (!options.dumpFramesDirectory.empty()) {
-      engine.setPresentHook([&dumper](Engine& presenting) { dumper.dumpFrame(presenting); });
+    if (headless) {
+      // Frame numbers count the engine's frames: what the display presented while it
+      // opened does not count.
+      const uint64_t base = headless->framesPresented();
+      for (const ScheduledMessage& scheduled : replayMessages(replay)) {
+        headless->scheduleMessage(base + scheduled.frame, scheduled.message);
+      }
     }
+    engine.setPresentHook([&](Engine& presenting) {
+      if (!framesDirectory.empty()) dumper.dumpFrame(presenting);
+      if (headless && ++enginePresents == options.frames) headless->postQuitMessage(0);
+    });
     if (options.inWindow) {
-      if (platform::Window* window = engine.GetWindowHandle())
+      if (platform::Window* window = engine.GetWindowHandle()) {
         window->setFullScreen(!*options.inWindow);
+      }
     }
   });
   const int code = shell.run();
-  if (code == ExitEngineFailed)
+  if (code == ExitEngineFailed) {
     std::fprintf(stderr, "panoplay: %s\n", shell.startupError().c_str());
+  }
   return code;
 }

@@ -6,3 +6,7 @@ panoplay_add_test(engine_test
           ${CMAKE_CURRENT_LIST_DIR}/engine/main_loop_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/engine/window_test.cpp
   LIBS panoplay_engine)
+
+panoplay_add_test(script_check_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine/script_check_test.cpp)
+add_dependencies(script_check_test panotool)
