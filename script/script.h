@@ -75,6 +75,7 @@ struct Script {
   // Index of the first warp whose file name equals name without regard to case, or -1.
   int findWarp(const char* name) const;
   // The first zone of the warp whose index equals zoneIndex, or null (also for a bad warp).
+  // Copy the zone before running one of its blocks: a command may compile another script.
   const TestZone* findZone(int warpIndex, int zoneIndex) const;
 
   // ---- Values and variables (the EngineInterface operations of the same names) ----
