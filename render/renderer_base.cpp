@@ -2,24 +2,29 @@
 
 #include <cmath>
 
+#include "render/effects.h"
+#include "render/image_frames.h"
+#include "render/layers.h"
+
 namespace {
 
 constexpr float HalfPi = 1.5707964f;
 constexpr float FlatSceneFov = 1.4835299f;  // 85 degrees: the flat picture's fixed view
 constexpr float DirectionLength = 1000.0f;  // length of the probe direction of projections
 
-// The layer at index, or null outside the bank (callers never pass such indices).
-Layer* BankLayer(std::array<Layer, LayerCount>& bank, int index) {
-  return index >= 0 && index < LayerCount ? &bank[static_cast<size_t>(index)] : nullptr;
-}
+// Composition's view of the renderer: projection, layer drawing and effects.
+class Canvas final : public layers::LayerCanvas {
+ public:
+  explicit Canvas(RendererBase& renderer) : renderer_(renderer) {}
+  bool ProjectAngles(float yaw, float pitch, int& x, int& y, float& inverseDepth) override {
+    return renderer_.ProjectAngles(yaw, pitch, x, y, inverseDepth);
+  }
+  void DrawLayer(const Layer& layer, int x, int y) override { renderer_.DrawLayer(layer, x, y); }
+  void ApplyEffects(float seconds) override { renderer_.ApplyEffects(seconds); }
 
-void SetAnimation(Layer& layer, int first, int last, int loop, float rate) {
-  layer.firstFrame = first;
-  layer.lastFrame = last;
-  layer.loopFrame = loop;
-  layer.currentFrame = static_cast<float>(first);
-  layer.frameTime = 1.0f / rate;
-}
+ private:
+  RendererBase& renderer_;
+};
 
 }  // namespace
 
@@ -121,132 +126,108 @@ void RendererBase::DrawAngleLine(float, float, float, float, Pixel16) {}
 void RendererBase::DrawZoneBox(int, float, float, float, float, Pixel16) {}
 void RendererBase::DrawTextAtAngles(float, float, const char*, Pixel16, bool, Pixel16) {}
 
-// Layer animation and composition come with the sprite layers.
-void RendererBase::AdvanceAnimations(float) {}
-void RendererBase::ComposeLayers(float, float, float) {}
-
-// Picture frames from files and memory come with the sprites; until then no frame is stored.
-bool RendererBase::LoadImageFrame(Image*, int, Stream*) {
-  return false;
+void RendererBase::AdvanceAnimations(float seconds) {
+  layers::AdvanceAnimations(Banks(), seconds);
 }
-bool RendererBase::SetImageFrame(Image*, int, const void*, int, int, int) {
-  return false;
+
+void RendererBase::ComposeLayers(float seconds, float cursorYaw, float cursorPitch) {
+  Canvas canvas(*this);
+  layers::ComposeLayers(Banks(), viewport_, effects_.effectsOrder, canvas, seconds, cursorYaw,
+                        cursorPitch);
+}
+
+bool RendererBase::LoadImageFrame(Image* image, int frameIndex, Stream* stream) {
+  return frames::LoadImageFrame(image, frameIndex, stream, viewport_.bits);
+}
+
+bool RendererBase::SetImageFrame(Image* image, int frameIndex, const void* pixels, int width,
+                                 int height, int bits) {
+  return frames::SetImageFrame(image, frameIndex, pixels, width, height, bits, viewport_.bits);
 }
 
 void RendererBase::FreeImageFrame(Image* image, int frameIndex) {
-  if (image == nullptr || image->frames == nullptr) return;
-  if (frameIndex < 0 || frameIndex >= image->frameCount) return;
-  image->frames[frameIndex].pixels.reset();
-  image->frames[frameIndex].alpha.reset();
+  frames::FreeImageFrame(image, frameIndex);
 }
 
 void RendererBase::FreeImage(Image* image) {
-  if (image == nullptr) return;
-  for (int frame = 0; frame < image->frameCount; ++frame) FreeImageFrame(image, frame);
-  image->frames.reset();
+  frames::FreeImage(image);
 }
 
 void RendererBase::SetWarpLayerImage(int index, const Image* image) {
-  if (Layer* layer = BankLayer(warpLayers_, index)) layer->image = image;
+  layers::SetLayerImage(layers::LayerAt(warpLayers_, index), image);
 }
 void RendererBase::SetWarpLayerPosition(int index, float yaw, float pitch) {
-  if (Layer* layer = BankLayer(warpLayers_, index)) layer->x = yaw, layer->y = pitch;
+  layers::SetLayerPosition(layers::LayerAt(warpLayers_, index), yaw, pitch);
 }
 void RendererBase::SetWarpLayerScale(int index, float scaleX, float scaleY) {
-  if (Layer* layer = BankLayer(warpLayers_, index)) layer->scaleX = scaleX, layer->scaleY = scaleY;
+  layers::SetLayerScale(layers::LayerAt(warpLayers_, index), scaleX, scaleY);
 }
 void RendererBase::SetWarpLayerBlend(int index, int mode) {
-  if (Layer* layer = BankLayer(warpLayers_, index)) layer->blendMode = mode;
+  layers::SetLayerBlend(layers::LayerAt(warpLayers_, index), mode);
 }
 void RendererBase::SetWarpLayerAnimation(int index, int first, int last, int loop, float rate) {
-  if (Layer* layer = BankLayer(warpLayers_, index)) SetAnimation(*layer, first, last, loop, rate);
+  layers::SetLayerAnimation(layers::LayerAt(warpLayers_, index), first, last, loop, rate);
 }
 
 bool RendererBase::HitWarpLayer(int index, float yaw, float pitch) {
-  const Layer* layer = BankLayer(warpLayers_, index);
-  if (layer == nullptr || layer->image == nullptr) return false;
-  int qx = 0, qy = 0, lx = 0, ly = 0;
-  float depth = 0;
-  if (!ProjectAngles(yaw, pitch, qx, qy, depth)) return false;
-  if (!ProjectAngles(layer->x, layer->y, lx, ly, depth)) return false;
-  const Image& image = *layer->image;
-  const int left = lx - image.anchorX, top = ly - image.anchorY;
-  return qx >= left && qx <= left + image.displayWidth && qy >= top &&
-         qy <= top + image.displayHeight;
+  Canvas canvas(*this);
+  return layers::HitWarpLayer(layers::LayerAt(warpLayers_, index), canvas, yaw, pitch);
 }
 
 void RendererBase::SetScreenLayerImage(int index, const Image* image) {
-  if (Layer* layer = BankLayer(screenLayers_, index)) layer->image = image;
+  layers::SetLayerImage(layers::LayerAt(screenLayers_, index), image);
 }
 void RendererBase::SetScreenLayerPosition(int index, float x, float y) {
-  if (Layer* layer = BankLayer(screenLayers_, index)) layer->x = x, layer->y = y;
+  layers::SetLayerPosition(layers::LayerAt(screenLayers_, index), x, y);
 }
 void RendererBase::SetScreenLayerScale(int index, float scaleX, float scaleY) {
-  if (Layer* layer = BankLayer(screenLayers_, index))
-    layer->scaleX = scaleX, layer->scaleY = scaleY;
+  layers::SetLayerScale(layers::LayerAt(screenLayers_, index), scaleX, scaleY);
 }
 void RendererBase::SetScreenLayerBlend(int index, int mode) {
-  if (Layer* layer = BankLayer(screenLayers_, index)) layer->blendMode = mode;
+  layers::SetLayerBlend(layers::LayerAt(screenLayers_, index), mode);
 }
 void RendererBase::SetScreenLayerAnimation(int index, int first, int last, int loop, float rate) {
-  if (Layer* layer = BankLayer(screenLayers_, index)) SetAnimation(*layer, first, last, loop, rate);
+  layers::SetLayerAnimation(layers::LayerAt(screenLayers_, index), first, last, loop, rate);
 }
 
 void RendererBase::SetCursorLayerImage(const Image* image) {
-  cursorLayer_.image = image;
+  layers::SetLayerImage(&cursorLayer_, image);
 }
 void RendererBase::SetCursorLayerOffset(float x, float y) {
-  cursorLayer_.x = x;
-  cursorLayer_.y = y;
+  layers::SetLayerPosition(&cursorLayer_, x, y);
 }
 void RendererBase::SetCursorLayerScale(float scaleX, float scaleY) {
-  cursorLayer_.scaleX = scaleX;
-  cursorLayer_.scaleY = scaleY;
+  layers::SetLayerScale(&cursorLayer_, scaleX, scaleY);
 }
 void RendererBase::SetCursorLayerBlend(int mode) {
-  cursorLayer_.blendMode = mode;
+  layers::SetLayerBlend(&cursorLayer_, mode);
 }
 void RendererBase::SetCursorLayerAnimation(int first, int last, int loop, float rate) {
-  SetAnimation(cursorLayer_, first, last, loop, rate);
+  layers::SetLayerAnimation(&cursorLayer_, first, last, loop, rate);
 }
 
 void RendererBase::SetEffectsOrder(int order) {
-  effects_.effectsOrder = order;
+  effects::SetEffectsOrder(effects_, order);
 }
-
 void RendererBase::SetUnderwater(float speed) {
-  if (speed != 0) {
-    effects_.underwaterPhase = 0;
-    effects_.underwaterSpeed = speed;
-    effects_.underwaterOn = true;
-  } else {
-    effects_.underwaterOn = false;
-  }
+  effects::SetUnderwater(effects_, speed);
 }
-
 void RendererBase::SetFade(float duration, bool fadeIn) {
-  if (duration != 0) {
-    effects_.fadeIn = fadeIn;
-    effects_.fadeLevel = fadeIn ? 0.0f : 1.0f;
-    effects_.fadeOn = true;
-    effects_.fadeRate = 1.0f / duration;
-  } else {
-    effects_.fadeOn = false;
-  }
+  effects::SetFade(effects_, duration, fadeIn);
 }
-
 float RendererBase::GetFadeRate() {
-  return effects_.fadeRate;
+  return effects::GetFadeRate(effects_);
 }
 
 void RendererBase::SetOverlayImage(int halfWidth, int halfHeight, const Image* image,
                                    Pixel16 borderColour) {
-  effects_.overlayHalfWidth = static_cast<int16_t>(halfWidth);
-  effects_.overlayHalfHeight = static_cast<int16_t>(halfHeight);
-  effects_.overlayImage = image;
-  effects_.overlayBorderColour = borderColour;
+  effects::SetOverlayImage(effects_, halfWidth, halfHeight, image, borderColour);
 }
 
 void RendererBase::EnableOverlayImage(bool on) {
-  effects_.overlayEnabled = on;
+  effects::EnableOverlayImage(effects_, on);
+}
+
+layers::LayerBanks RendererBase::Banks() {
+  return {screenLayers_, warpLayers_, cursorLayer_};
 }

@@ -62,6 +62,10 @@ inline Vec3 TransformPoint(const float m[4][3], float x, float y, float z) {
           x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2]};
 }
 
+namespace layers {
+struct LayerBanks;
+}  // namespace layers
+
 // Rounds half away from zero, as every pixel position of the renderer is rounded; values
 // beyond the int range (degenerate cameras) are clamped.
 int RoundHalfAway(float value);
@@ -123,6 +127,8 @@ class RendererBase : public Renderer {
  protected:
   // The Viewport for a drawing area of width x height (the filtered pass doubles it).
   void SetViewportSize(int width, int height);
+  // The three layer banks, for composition.
+  layers::LayerBanks Banks();
 
   void* instance_ = nullptr;              // given to OpenDisplay
   platform::Window* window_ = nullptr;    // given to OpenDisplay

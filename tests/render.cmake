@@ -2,6 +2,7 @@ panoplay_add_test(render_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/render/camera_test.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/render/cube_render_test.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/render/span_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/render/compose_test.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/render/display_test.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/render/down_filter_test.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/render/pixel_convert_test.cpp

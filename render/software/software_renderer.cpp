@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "render/effects.h"
 #include "render/renderer_base.h"
 #include "render/software/cube_scene.h"
 #include "render/software/down_filter.h"
+#include "render/software/draw_layer.h"
 
 namespace {
 
@@ -149,15 +151,23 @@ class SoftwareRenderer final : public RendererBase {
   int GetFramePitch() override { return frame_ != nullptr ? width_ * 2 : 0; }
   void ReadFrame(void* dst, int pitchBytes) override { CopyFrameTo(dst, pitchBytes); }
 
-  // Editor marker, 8 x 8 text, camera lines and layers come with the diagnostics overlay and
-  // the sprite layers; the screen effects come with them.
+  // The editor marker, 8 x 8 text and camera lines come with the diagnostics overlay.
   void DrawAngleMarker(float, float) override {}
   void DrawText(int, int, const char*, Pixel16, bool, Pixel16) override {}
-  void ApplyEffects(float) override {}
   void DrawCameraLine(float, float, float, float, float, float, Pixel16) override {}
-  void DrawLayer(const Layer&, int, int) override {}
+
+  void ApplyEffects(float seconds) override {
+    if (frame_ == nullptr) return;
+    effects::ApplySoftwareEffects(effects_, seconds, FrameTarget(), doubleSize_.get());
+  }
+
+  void DrawLayer(const Layer& layer, int x, int y) override {
+    if (frame_ != nullptr) software::DrawLayer(layer, x, y, FrameTarget());
+  }
 
  private:
+  software::FrameSurface FrameTarget() { return {frame_.get(), width_, height_, width_}; }
+
   // Places the outer window centred in the desktop work area.
   void CentreWindowInWorkArea() {
     const platform::Rect area = platform_.desktopWorkArea();
