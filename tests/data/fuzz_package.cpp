@@ -2,6 +2,7 @@
 // handler whose directory lists it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -18,19 +19,24 @@ namespace {
 const char* const EntryNames[] = {"e", "ab", "script.lst"};
 
 const std::filesystem::path& workFolder() {
-  static const std::filesystem::path folder = [] {
+  // Never destroyed, so that the exit handler can still remove the folder.
+  static const std::filesystem::path* folder = [] {
     std::random_device random;
-    auto path = std::filesystem::temp_directory_path() /
-                ("panoplay-fuzz-package-" + std::to_string(random()));
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("panoplay-fuzz-package-" + std::to_string(random()));
     std::filesystem::create_directories(path);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(workFolder(), ignored);
+    });
     Bytes directory = newDirectoryFile();
     appendNameChunk(directory, PackageId, "p.pak");
     for (const char* name : EntryNames) appendNameChunk(directory, PackageEntryId, name);
     std::ofstream(path / "directory.pkh", std::ios::binary)
         .write(reinterpret_cast<const char*>(directory.data()), std::streamsize(directory.size()));
-    return path;
+    return new std::filesystem::path(path);
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace

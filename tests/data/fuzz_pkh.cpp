@@ -2,6 +2,7 @@
 // package handler (whose package files are all missing).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,14 +15,19 @@
 namespace {
 
 const std::filesystem::path& workFolder() {
-  static const std::filesystem::path folder = [] {
+  // Never destroyed, so that the exit handler can still remove the folder.
+  static const std::filesystem::path* folder = [] {
     std::random_device random;
     auto path =
         std::filesystem::temp_directory_path() / ("panoplay-fuzz-pkh-" + std::to_string(random()));
     std::filesystem::create_directories(path);
-    return path;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(workFolder(), ignored);
+    });
+    return new std::filesystem::path(path);
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace

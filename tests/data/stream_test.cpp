@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/paths.h"
 #include "tests/platform_common/temp_dir.h"
 
 namespace {
@@ -140,13 +141,22 @@ TEST(FileLayer, CurrentDirectory) {
 
 TEST(FileLayer, CdRomRootsFromTheSetting) {
   TempDir d, f;
-  // Discs found by mounting would follow the listed folders; none are expected here.
   ::setenv("PANOPLAY_CDROM_ROOTS", (d.str() + ":" + f.str()).c_str(), 1);
+  // Mounted discs follow the listed folders; this machine may have some.
+  std::vector<std::string> expected = platform::cdRomRoots();
+  ASSERT_GE(expected.size(), 2u);
+  EXPECT_EQ(expected[0], d.str() + "/");
+  EXPECT_EQ(expected[1], f.str() + "/");
+  expected.push_back("");  // and then no further root
   char root[4096];
+  std::vector<std::string> seen;
   firstCdRomRoot(root, sizeof root);
-  EXPECT_EQ(std::string(root), d.str() + "/");
-  nextCdRomRoot(root, sizeof root);
-  EXPECT_EQ(std::string(root), f.str() + "/");
+  seen.push_back(root);
+  for (size_t i = 1; i < expected.size(); ++i) {
+    nextCdRomRoot(root, sizeof root);
+    seen.push_back(root);
+  }
+  EXPECT_EQ(seen, expected);
   firstCdRomRoot(root, sizeof root);  // starts again
   EXPECT_EQ(std::string(root), d.str() + "/");
   char small[4];
