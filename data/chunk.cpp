@@ -1,5 +1,6 @@
 #include "data/chunk.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -42,7 +43,11 @@ uint32_t peekChunkData(Stream& stream, void* buffer, uint32_t n) {
   uint32_t got = header == HeaderSize ? stream.read(buffer, n) : 0;
   // Back by what was actually read, so a short chunk at the end leaves the stream where
   // it started.
-  stream.seek(-int32_t(header + got), SeekCurrent);
+  for (uint64_t back = uint64_t(header) + got; back > 0;) {
+    uint32_t step = uint32_t(std::min<uint64_t>(back, INT32_MAX));
+    stream.seek(-int32_t(step), SeekCurrent);
+    back -= step;
+  }
   return got;
 }
 

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "data/scrambler.h"
@@ -18,9 +19,16 @@ uint32_t readLe32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// Moves back `count` bytes from the current position.
-void stepBack(FileHandle handle, uint32_t count) {
-  if (count > 0) fileSeek(handle, -int32_t(count), SeekCurrent);
+constexpr uint32_t NoPosition = 0xFFFFFFFFu;
+
+uint32_t positionOf(FileHandle handle) {
+  return fileSeek(handle, 0, SeekCurrent);
+}
+
+// Moves to an absolute position; false (and no move) past what a seek offset can say.
+bool moveTo(FileHandle handle, uint64_t position) {
+  if (position > uint64_t(INT32_MAX)) return false;
+  return fileSeek(handle, int32_t(position), SeekBegin) == position;
 }
 
 // The unscrambled name held by the chunk at the current position (at most 255 characters;
@@ -86,11 +94,12 @@ uint32_t readEntryData(FileHandle handle, uint32_t length, void* out, uint32_t c
 
 bool pkhPeek(FileHandle handle, uint32_t& id, uint32_t& length) {
   if (!fileIsValid(handle)) return false;
-  uint32_t start = fileSeek(handle, 0, SeekCurrent);
+  uint32_t start = positionOf(handle);
+  if (start == NoPosition) return false;
   uint8_t header[DirectoryChunkHeader];
   uint32_t got = fileRead(handle, header, sizeof header);
-  stepBack(handle, got);
-  if (got < sizeof header || start == 0xFFFFFFFFu) return false;
+  moveTo(handle, start);
+  if (got < sizeof header) return false;
   uint32_t chunkLength = readLe32(header + 4);
   if (uint64_t(start) + DirectoryChunkHeader + chunkLength > fileSize(handle)) return false;
   id = readLe32(header);
@@ -102,21 +111,21 @@ bool pkhReadPayload(FileHandle handle, void* buffer, uint32_t capacity) {
   uint32_t id, length;
   if (!pkhPeek(handle, id, length)) return false;
   uint32_t wanted = std::min(length, capacity);
-  fileSeek(handle, int32_t(DirectoryChunkHeader), SeekCurrent);
+  uint32_t start = positionOf(handle);
+  if (!moveTo(handle, uint64_t(start) + DirectoryChunkHeader)) return false;
   uint32_t got = wanted > 0 ? fileRead(handle, buffer, wanted) : 0;
-  stepBack(handle, DirectoryChunkHeader + got);
+  moveTo(handle, start);
   return got == wanted;
 }
 
 bool pkhNext(FileHandle handle) {
   uint32_t id, length;
   if (!pkhPeek(handle, id, length)) return false;
-  uint64_t next = uint64_t(fileSeek(handle, 0, SeekCurrent)) + DirectoryChunkHeader + length;
-  if (next > uint64_t(INT32_MAX)) return false;
-  fileSeek(handle, int32_t(next), SeekBegin);
+  uint64_t next = uint64_t(positionOf(handle)) + DirectoryChunkHeader + length;
+  if (!moveTo(handle, next)) return false;
   uint8_t probe[4];
   uint32_t got = fileRead(handle, probe, sizeof probe);
-  stepBack(handle, got);
+  moveTo(handle, next);
   return got == sizeof probe;
 }
 
