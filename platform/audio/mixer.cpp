@@ -59,9 +59,11 @@ class MixerBuffer final : public SoundBuffer {
   std::shared_ptr<Voice> voice_;
 };
 
+// Clips to 16 bits and rounds to the nearest value (halves upward), in a form the compiler
+// vectorises.
 int16_t clipToSample(float value) {
-  const float scaled = std::nearbyint(value * 32768.0f);
-  return int16_t(std::clamp(scaled, -32768.0f, 32767.0f));
+  const float scaled = std::clamp(value * 32768.0f, -32768.0f, 32767.0f);
+  return int16_t(int32_t(scaled + 32768.5f) - 32768);
 }
 
 }  // namespace
@@ -84,9 +86,20 @@ std::unique_ptr<SoundBuffer> Mixer::createBuffer(uint32_t bytes, const PcmFormat
   freeRetiredVoices();
   if (!isPlayableFormat(format) || bytes < format.blockAlign() || bytes > MaxBufferBytes)
     return nullptr;
-  auto voice = std::make_shared<Voice>(format, bytes, outputRate_, MixChunkFrames);
-  if (!voice->valid()) return nullptr;
+  auto voice = std::make_shared<Voice>(format, bytes, kernelFor(format.rate), MixChunkFrames);
   return std::make_unique<MixerBuffer>(shared_from_this(), std::move(voice));
+}
+
+// One kernel per buffer rate, shared by the buffers of that rate while any exists.
+std::shared_ptr<const ResamplingKernel> Mixer::kernelFor(uint32_t rate) {
+  if (rate == outputRate_) return nullptr;
+  auto& cached = kernels_[rate];
+  auto kernel = cached.lock();
+  if (!kernel) {
+    kernel = makeResamplingKernel(rate, outputRate_);
+    cached = kernel;
+  }
+  return kernel;
 }
 
 void Mixer::startVoice(const std::shared_ptr<Voice>& voice) {

@@ -9,10 +9,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "platform/audio/resampler.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/platform.h"
 
@@ -53,6 +55,7 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
 
  private:
   Mixer(uint32_t outputRate, std::shared_ptr<const VirtualClock> clock);
+  std::shared_ptr<const ResamplingKernel> kernelFor(uint32_t rate);
   void dropStoppedVoices();
   void freeRetiredVoices();
 
@@ -64,6 +67,7 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
   std::vector<std::shared_ptr<Voice>> retired_;   // released, freed on the engine's thread
   std::vector<std::shared_ptr<Voice>> snapshot_;  // mix()'s copy of playing_, reserved
 
+  std::map<uint32_t, std::weak_ptr<const ResamplingKernel>> kernels_;  // engine's thread only
   std::vector<float> sum_;  // MixChunkFrames stereo frames
   std::vector<int16_t> kept_;
   uint64_t framesMixed_ = 0;

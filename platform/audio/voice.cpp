@@ -7,31 +7,64 @@
 namespace platform::audio {
 namespace {
 
-// libsamplerate's fastest band-limited sinc converter: 97 dB signal to noise over 80 % of
-// the band, free of the aliasing images that linear interpolation leaves when 11 and
-// 22 kHz sounds are raised to 44.1 kHz.
-constexpr int ResamplerQuality = SRC_SINC_FASTEST;
-// Source frames handed to the resampler in one call, at most.
-constexpr uint32_t InputChunkFrames = 2048;
-
 // An attenuation in hundredths of a decibel as a linear gain; the minimum is silence.
 float attenuationGain(int32_t hundredthsDb) {
   if (hundredthsDb <= VolumeMin) return 0.0f;
   return static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
 }
 
-void convertToFloat(const uint8_t* bytes, const PcmFormat& format, uint32_t firstFrame,
-                    uint32_t frames, float* out) {
-  const uint32_t samples = frames * format.channels;
-  const uint8_t* in = bytes + size_t(firstFrame) * format.blockAlign();
-  if (format.bits == 8) {
-    for (uint32_t i = 0; i < samples; ++i) out[i] = (int(in[i]) - 128) * (1.0f / 128.0f);
-  } else {
-    for (uint32_t i = 0; i < samples; ++i) {
-      int16_t s;
-      std::memcpy(&s, in + 2 * i, 2);
-      out[i] = s * (1.0f / 32768.0f);
+// Sample `index` (counted over all channels) of 8-bit unsigned or 16-bit signed PCM, scaled
+// to -1 .. 1.
+inline float sampleAt(const uint8_t* bytes, uint16_t bits, size_t index) {
+  if (bits == 8) return (int(bytes[index]) - 128) * (1.0f / 128.0f);
+  int16_t s;
+  std::memcpy(&s, bytes + 2 * index, 2);
+  return s * (1.0f / 32768.0f);
+}
+
+// Sample sources for addFrames, by value so that the mixing loops keep them in registers.
+struct Pcm8Samples {
+  const uint8_t* bytes;
+  float operator()(size_t k) const { return sampleAt(bytes, 8, k); }
+};
+struct Pcm16Samples {
+  const uint8_t* bytes;
+  float operator()(size_t k) const { return sampleAt(bytes, 16, k); }
+};
+struct FloatSamples {
+  const float* samples;
+  float operator()(size_t k) const { return samples[k]; }
+};
+
+// Adds `frames` frames of `Channels` channels, from sample `first` (counted over all
+// channels) on, to the stereo sum; the left and right gains start at `from` plus one
+// `step` and move by `step` a frame when Gliding, and stay at `from` otherwise.
+template <int Channels, bool Gliding, typename Samples>
+void addFrames(const Samples sample, size_t first, uint32_t frames, const float from[2],
+               const float step[2], float* __restrict sum) {
+  const float fromLeft = from[0], fromRight = from[1], stepLeft = step[0], stepRight = step[1];
+  for (size_t i = 0; i < frames; ++i) {
+    float gainLeft = fromLeft, gainRight = fromRight;
+    if constexpr (Gliding) {
+      const float along = float(int32_t(i) + 1);  // int32 converts in vector registers
+      gainLeft += along * stepLeft;
+      gainRight += along * stepRight;
     }
+    const float left = sample(first + i * Channels);
+    const float right = Channels == 2 ? sample(first + i * Channels + 1) : left;
+    sum[2 * i] += left * gainLeft;
+    sum[2 * i + 1] += right * gainRight;
+  }
+}
+
+// Frames as floats, one channel after the other (`stride` apart).
+void convertToPlanar(const uint8_t* bytes, const PcmFormat& format, uint32_t firstFrame,
+                     uint32_t frames, float* out, uint32_t stride) {
+  const uint16_t channels = format.channels;
+  for (uint16_t c = 0; c < channels; ++c) {
+    float* to = out + size_t(c) * stride;
+    for (uint32_t i = 0; i < frames; ++i)
+      to[i] = sampleAt(bytes, format.bits, (size_t(firstFrame) + i) * channels + c);
   }
 }
 
@@ -43,23 +76,17 @@ bool isPlayableFormat(const PcmFormat& format) {
          format.rate <= MaxBufferRate;
 }
 
-Voice::Voice(const PcmFormat& format_, uint32_t bytes_, uint32_t outputRate,
-             uint32_t maxOutputFrames)
+Voice::Voice(const PcmFormat& format_, uint32_t bytes_,
+             std::shared_ptr<const ResamplingKernel> kernel, uint32_t maxOutputFrames)
     : format(format_),
       bytes(bytes_),
       data_(bytes_, format_.bits == 8 ? 0x80 : 0x00),
-      frameCount_(bytes_ / format_.blockAlign()) {
+      frameCount_(bytes_ / format_.blockAlign()),
+      kernel_(std::move(kernel)) {
+  if (!kernel_) return;
   output_.resize(size_t(maxOutputFrames) * format.channels);
-  if (format.rate == outputRate) return;
-  int error = 0;
-  resampler_ = src_new(ResamplerQuality, format.channels, &error);
-  resamplerOk_ = resampler_ != nullptr;
-  ratio_ = double(outputRate) / format.rate;
-  input_.resize(size_t(InputChunkFrames) * format.channels);
-}
-
-Voice::~Voice() {
-  if (resampler_) src_delete(resampler_);
+  inputStride_ = inputSpan(*kernel_, maxOutputFrames);
+  input_.resize(size_t(inputStride_) * format.channels);
 }
 
 bool Voice::lock(uint32_t offset, uint32_t count, void** region1, uint32_t* size1, void** region2,
@@ -67,7 +94,7 @@ bool Voice::lock(uint32_t offset, uint32_t count, void** region1, uint32_t* size
   if (!region1 || !size1) return false;
   std::lock_guard guard(mutex_);
   if (locked_) return false;
-  if (flags & LockFromWriteCursor) offset = position_ * format.blockAlign();
+  if (flags & LockFromWriteCursor) offset = uint32_t(position_ >> 32) * format.blockAlign();
   if (flags & LockEntireBuffer) count = bytes;
   if (offset >= bytes || count == 0 || count > bytes) return false;
   const uint32_t first = std::min(count, bytes - offset);
@@ -145,81 +172,94 @@ void Voice::updateTargetGains() {
 void Voice::mixInto(float* sum, uint32_t frames) {
   std::lock_guard guard(mutex_);
   if (!playing.load()) return;
+  if (!kernel_) return mixDirect(sum, frames);
   frames = std::min<uint32_t>(frames, output_.size() / format.channels);
-  const uint32_t made =
-      resampler_ ? renderResampled(output_.data(), frames) : renderDirect(output_.data(), frames);
-  addToSum(output_.data(), made, sum);
+  const uint32_t made = renderResampled(output_.data(), frames);
+  const FloatSamples samples{output_.data()};
+  if (format.channels == 2)
+    addWithGains<2>(samples, 0, made, sum);
+  else
+    addWithGains<1>(samples, 0, made, sum);
 }
 
-uint32_t Voice::renderDirect(float* out, uint32_t frames) {
+// A buffer at the output's rate: straight from its samples into the sum.
+void Voice::mixDirect(float* sum, uint32_t frames) {
+  const uint8_t* bytes = data_.data();
   uint32_t made = 0;
   while (made < frames && playing.load()) {
-    const uint32_t count = std::min(frames - made, frameCount_ - position_);
-    convertToFloat(data_.data(), format, position_, count, out + size_t(made) * format.channels);
+    const auto at = uint32_t(position_ >> 32);
+    const uint32_t count = std::min(frames - made, frameCount_ - at);
+    const size_t first = size_t(at) * format.channels;
+    float* to = sum + size_t(made) * 2;
+    if (format.bits == 16 && format.channels == 2)
+      addWithGains<2>(Pcm16Samples{bytes}, first, count, to);
+    else if (format.bits == 16)
+      addWithGains<1>(Pcm16Samples{bytes}, first, count, to);
+    else if (format.channels == 2)
+      addWithGains<2>(Pcm8Samples{bytes}, first, count, to);
+    else
+      addWithGains<1>(Pcm8Samples{bytes}, first, count, to);
     made += count;
     advance(count);
   }
-  return made;
+}
+
+// Adds frames with the current gains: gliding first while a change is under way.
+template <int Channels, typename Samples>
+void Voice::addWithGains(const Samples samples, size_t first, uint32_t frames, float* sum) {
+  const uint32_t gliding = std::min(frames, rampLeft_);
+  if (gliding > 0) {
+    addFrames<Channels, true>(samples, first, gliding, gain_, step_, sum);
+    rampLeft_ -= gliding;
+    for (int side = 0; side < 2; ++side)
+      gain_[side] = rampLeft_ == 0 ? target_[side] : gain_[side] + float(gliding) * step_[side];
+  }
+  if (gain_[0] == 0.0f && gain_[1] == 0.0f) return;
+  addFrames<Channels, false>(samples, first + size_t(gliding) * Channels, frames - gliding, gain_,
+                             step_, sum + size_t(gliding) * 2);
 }
 
 uint32_t Voice::renderResampled(float* out, uint32_t frames) {
-  uint32_t made = 0;
-  while (made < frames) {
-    bool reachesEnd = draining_;
-    uint32_t given = 0;
-    if (!draining_) {
-      const uint32_t wanted = uint32_t(std::ceil((frames - made) / ratio_)) + 2;
-      given = fillInput(wanted, reachesEnd);
-    }
-    SRC_DATA request{};
-    request.data_in = input_.data();
-    request.input_frames = given;
-    request.data_out = out + size_t(made) * format.channels;
-    request.output_frames = frames - made;
-    request.end_of_input = reachesEnd ? 1 : 0;
-    request.src_ratio = ratio_;
-    if (src_process(resampler_, &request) != 0) {
-      finish();
-      break;
-    }
-    const auto used = uint32_t(request.input_frames_used);
-    const auto gen = uint32_t(request.output_frames_gen);
-    if (reachesEnd && used == given) draining_ = true;
-    position_ += used;
-    if (looping_ && position_ >= frameCount_) position_ -= frameCount_;
-    made += gen;
-    if (draining_ && gen == 0) {
-      finish();
-      break;
-    }
-    if (used == 0 && gen == 0 && !draining_) break;  // nothing moves: try again next pass
-  }
-  return made;
+  const ResamplingKernel& kernel = *kernel_;
+  const uint64_t end = uint64_t(frameCount_) << 32;
+  if (!looping_)
+    frames =
+        uint32_t(std::min<uint64_t>(frames, (end - position_ + kernel.step - 1) / kernel.step));
+  gatherInput(int64_t(position_ >> 32) + kernel.firstTap, inputSpan(kernel, frames));
+  const float* channels[2] = {input_.data(), input_.data() + inputStride_};
+  resample(kernel, channels, format.channels, uint32_t(position_), frames, out);
+  position_ += frames * kernel.step;
+  if (looping_)
+    position_ %= end;
+  else if (position_ >= end)
+    finish();
+  return frames;
 }
 
-// Copies up to `wanted` source frames from the play position into the resampler's input,
-// wrapping round when looping; `reachesEnd` tells that they end the sound.
-uint32_t Voice::fillInput(uint32_t wanted, bool& reachesEnd) {
-  wanted = std::min<uint32_t>(wanted, InputChunkFrames);
-  uint32_t given = 0, at = position_;
-  while (given < wanted) {
-    if (at >= frameCount_) {
-      if (!looping_) break;
-      at = 0;
+// The resampler's input from source frame `first` on (negative, or past the end): the
+// buffer repeats when looping and is silent around it otherwise.
+void Voice::gatherInput(int64_t first, uint32_t span) {
+  const int64_t count = frameCount_;
+  uint32_t done = 0;
+  while (done < span) {
+    int64_t at = first + done;
+    if (looping_) at = ((at % count) + count) % count;
+    uint32_t run;
+    if (at < 0 || at >= count) {
+      run = at < 0 ? uint32_t(std::min<int64_t>(span - done, -at)) : span - done;
+      for (uint16_t c = 0; c < format.channels; ++c)
+        std::fill_n(input_.data() + size_t(c) * inputStride_ + done, run, 0.0f);
+    } else {
+      run = uint32_t(std::min<int64_t>(span - done, count - at));
+      convertToPlanar(data_.data(), format, uint32_t(at), run, input_.data() + done, inputStride_);
     }
-    const uint32_t count = std::min(wanted - given, frameCount_ - at);
-    convertToFloat(data_.data(), format, at, count,
-                   input_.data() + size_t(given) * format.channels);
-    given += count;
-    at += count;
+    done += run;
   }
-  reachesEnd = !looping_ && at >= frameCount_;
-  return given;
 }
 
 void Voice::advance(uint32_t frames) {
-  position_ += frames;
-  if (position_ < frameCount_) return;
+  position_ += uint64_t(frames) << 32;
+  if (position_ < uint64_t(frameCount_) << 32) return;
   if (looping_)
     position_ = 0;
   else
@@ -230,38 +270,6 @@ void Voice::advance(uint32_t frames) {
 void Voice::finish() {
   playing.store(false);
   position_ = 0;
-  draining_ = false;
-  if (resampler_) src_reset(resampler_);
-}
-
-void Voice::addToSum(const float* samples, uint32_t frames, float* sum) {
-  const bool mono = format.channels == 1;
-  uint32_t i = 0;
-  for (; i < frames && rampLeft_ > 0; ++i, --rampLeft_) {
-    gain_[0] += step_[0];
-    gain_[1] += step_[1];
-    if (rampLeft_ == 1) {
-      gain_[0] = target_[0];
-      gain_[1] = target_[1];
-    }
-    const float left = mono ? samples[i] : samples[2 * i];
-    const float right = mono ? samples[i] : samples[2 * i + 1];
-    sum[2 * i] += left * gain_[0];
-    sum[2 * i + 1] += right * gain_[1];
-  }
-  const float gl = gain_[0], gr = gain_[1];
-  if (gl == 0.0f && gr == 0.0f) return;
-  if (mono) {
-    for (; i < frames; ++i) {
-      sum[2 * i] += samples[i] * gl;
-      sum[2 * i + 1] += samples[i] * gr;
-    }
-  } else {
-    for (; i < frames; ++i) {
-      sum[2 * i] += samples[2 * i] * gl;
-      sum[2 * i + 1] += samples[2 * i + 1] * gr;
-    }
-  }
 }
 
 }  // namespace platform::audio

@@ -3,18 +3,18 @@
 // the resampler that brings its rate to the output's. The engine's calls and the mixer's
 // pass over it take the voice's own lock.
 
-#include <samplerate.h>
-
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+#include "platform/audio/resampler.h"
 #include "platform/platform.h"
 
 namespace platform::audio {
 
-// The rates a buffer may have (the resampler's ratio must stay within 1/256 .. 256).
+// The rates a buffer may have.
 constexpr uint32_t MinBufferRate = 200, MaxBufferRate = 200000;
 // Largest buffer accepted, so that damaged sizes cannot exhaust memory.
 constexpr uint32_t MaxBufferBytes = 256u << 20;
@@ -25,12 +25,11 @@ constexpr uint32_t GainRampFrames = 256;
 bool isPlayableFormat(const PcmFormat& format);
 
 struct Voice {
-  // Check valid() after construction (the resampler may fail to start).
-  Voice(const PcmFormat& format, uint32_t bytes, uint32_t outputRate, uint32_t maxOutputFrames);
-  ~Voice();
+  // `kernel` converts the buffer's rate to the output's; null when they are equal.
+  Voice(const PcmFormat& format, uint32_t bytes, std::shared_ptr<const ResamplingKernel> kernel,
+        uint32_t maxOutputFrames);
   Voice(const Voice&) = delete;
   Voice& operator=(const Voice&) = delete;
-  bool valid() const { return resamplerOk_; }
 
   // Engine side.
   bool lock(uint32_t offset, uint32_t bytes, void** region1, uint32_t* size1, void** region2,
@@ -50,28 +49,29 @@ struct Voice {
   bool inMixList = false;  // guarded by the mixer's list lock
 
  private:
-  uint32_t renderDirect(float* out, uint32_t frames);
+  void mixDirect(float* sum, uint32_t frames);
+  template <int Channels, typename Samples>
+  void addWithGains(const Samples samples, size_t first, uint32_t frames, float* sum);
   uint32_t renderResampled(float* out, uint32_t frames);
-  uint32_t fillInput(uint32_t wanted, bool& reachesEnd);
+  void gatherInput(int64_t first, uint32_t span);
   void advance(uint32_t frames);
   void finish();
-  void addToSum(const float* samples, uint32_t frames, float* sum);
   void updateTargetGains();
 
   std::mutex mutex_;
   std::vector<uint8_t> data_;
   const uint32_t frameCount_;
-  uint32_t position_ = 0;  // next source frame
+  uint64_t position_ = 0;  // play position in source frames, 32.32 fixed point
   bool looping_ = false;
-  bool draining_ = false;  // the resampler has had the last input and gives its tail
   int32_t volume_ = VolumeMax, pan_ = PanCenter;
   float gain_[2] = {1, 1}, target_[2] = {1, 1}, step_[2] = {0, 0};
   uint32_t rampLeft_ = 0;
 
-  SRC_STATE* resampler_ = nullptr;  // null when the rates are equal
-  bool resamplerOk_ = true;
-  double ratio_ = 1.0;                 // output rate / buffer rate
-  std::vector<float> input_, output_;  // reserved at construction: mixing never allocates
+  std::shared_ptr<const ResamplingKernel> kernel_;  // null when the rates are equal
+  // Sized at construction, so that mixing never allocates: the resampler's input, one
+  // channel after the other, and one pass of converted output.
+  std::vector<float> input_, output_;
+  uint32_t inputStride_ = 0;
 
   bool locked_ = false;
   std::vector<uint8_t> lockCopy_;  // what lock() hands out until unlock()

@@ -305,6 +305,19 @@ TEST_F(HeadlessMixer, RateConversionKeepsPitchWithoutAliasingImages) {
   }
 }
 
+// A looping buffer at another rate joins its end to its start without a seam: a tone of
+// whole periods stays clean across many loops.
+TEST_F(HeadlessMixer, ResampledLoopIsSeamless) {
+  auto sound = buffer(pcm16(sine16(2205, 22050, 500, 0.5)), {22050, 16, 1});  // 50 periods
+  sound->play(true);
+  advanceFrames(Rate);
+  EXPECT_TRUE(sound->isPlaying());
+  const auto left = channelOf(device->output(), 0, 4000, 32768);
+  const double tone = powerAt(left, 500, Rate);
+  for (double other : {250.0, 1000.0, 4410.0 - 500, 10000.0, 22050.0 - 500})
+    EXPECT_LT(decibels(powerAt(left, other, Rate) / tone), -70) << other;
+}
+
 TEST_F(HeadlessMixer, OutputFollowsTheVirtualClockAndCanBeDiscarded) {
   clock->microseconds = 500000;
   EXPECT_EQ(device->output().size(), size_t(Rate / 2) * 2);
