@@ -6,8 +6,12 @@ panoplay_add_test(platform_queue_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/message_queue_test.cpp
   LIBS panoplay_platform_queue)
 
+panoplay_add_test(platform_sdl_parts_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/sdl_parts_test.cpp
+  LIBS panoplay_platform_sdl)
+
 panoplay_add_test(platform_sdl_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/sdl_window_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/x_session.cpp
-  LIBS panoplay_platform_sdl X11::X11
+  LIBS panoplay_platform_sdl X11::X11 OpenGL::GL
   LABELS x11)

@@ -121,5 +121,38 @@ TEST(MessageQueue, CloseThroughTheDefaultProcedureDestroysAndQuits) {
   EXPECT_EQ(procedure.received.size(), 2u);
 }
 
+// Windows keeps at most one pending move: a move posted behind another move of the same
+// window and buttons replaces its position; anything in between keeps both.
+TEST(MessageQueue, PointerMovesCoalesceLikeWindowsMoves) {
+  MessageQueue queue;
+  QueueWindow window(queue), other(queue);
+  auto move = [](Window* w, int x, unsigned flags) {
+    Message m = messageFor(w, MessageKind::MouseMove);
+    m.x = x;
+    m.y = x + 1;
+    m.flags = flags;
+    return m;
+  };
+  queue.postPointerMove(move(&window, 10, 0));
+  queue.postPointerMove(move(&window, 11, 0));  // replaces 10
+  queue.postPointerMove(move(&window, 12, MkLButton));
+  queue.postPointerMove(move(&other, 13, MkLButton));
+  queue.post(messageFor(&other, MessageKind::KeyDown, 'K'));
+  queue.postPointerMove(move(&other, 14, MkLButton));
+  const int expectedX[] = {11, 12, 13, -1, 14};
+  Message message;
+  for (int x : expectedX) {
+    ASSERT_TRUE(queue.peek(message, true));
+    if (x < 0) {
+      EXPECT_EQ(message.kind, MessageKind::KeyDown);
+      continue;
+    }
+    EXPECT_EQ(message.kind, MessageKind::MouseMove);
+    EXPECT_EQ(message.x, x);
+    EXPECT_EQ(message.y, x + 1);
+  }
+  EXPECT_TRUE(queue.empty());
+}
+
 }  // namespace
 }  // namespace platform

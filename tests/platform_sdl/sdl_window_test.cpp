@@ -1,8 +1,10 @@
 // The SDL platform driven for real: a private Xvfb server, xdotool for the user, import for
 // the screen. Each case waits for the messages it expects, with a time limit.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -563,6 +565,55 @@ TEST_F(SdlWindowTest, AltEnterTogglesDesktopFullScreen) {
   ASSERT_TRUE(waitUntil([&] { return !window_->isFullScreen(); }));
   EXPECT_TRUE(waitUntil([&] { return window_->clientRect().width() == 640; }));
   for (const Message& m : recorder_.messages) EXPECT_NE(m.key, vk::Return) << describe(m);
+}
+
+// An OpenGL context draws into the letterboxed viewport; the bars stay black.
+TEST_F(SdlWindowTest, AnOpenGlContextKeepsThePictureBetweenBars) {
+  open(windowScale(1));
+  window_->moveTo(0, 0);
+  xdo("windowsize --sync " + windowId_ + " 1000 480");
+  ASSERT_TRUE(waitUntil([&] {
+    Rect client = window_->clientRect();
+    return client.width() == 1000 && client.left == 0 && client.top == 0;
+  }));
+  std::unique_ptr<GlContext> gl = platform_->createGlContext(*window_);
+  ASSERT_TRUE(gl);
+  ASSERT_TRUE(gl->makeCurrent());
+  int width, height;
+  gl->drawableSize(width, height);
+  EXPECT_EQ(width, 1000);
+  EXPECT_EQ(height, 480);
+  Rect viewport = gl->viewport();
+  EXPECT_EQ(viewport.left, 180);
+  EXPECT_EQ(viewport.top, 0);
+  EXPECT_EQ(viewport.right, 820);
+  EXPECT_EQ(viewport.bottom, 480);
+  // The first frame paints everything green, then frames paint only the viewport red.
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  gl->swapBuffers();
+  std::string rgb;
+  auto hex = [&](int x, int y) {
+    char text[8];
+    const auto* p = reinterpret_cast<const uint8_t*>(&rgb[(size_t(y) * 1000 + x) * 3]);
+    std::snprintf(text, sizeof text, "%02x%02x%02x", p[0], p[1], p[2]);
+    return std::string(text);
+  };
+  bool barsBlack = false;
+  for (int attempt = 0; attempt < 20 && !barsBlack; ++attempt) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.left, height - viewport.bottom, viewport.width(), viewport.height());
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    gl->swapBuffers();
+    glFinish();
+    ASSERT_TRUE(xsession::capture(0, 0, 1000, 480, rgb));
+    barsBlack = hex(0, 0) == "000000" && hex(999, 479) == "000000" && hex(179, 240) == "000000" &&
+                hex(180, 240) == "ff0000" && hex(819, 0) == "ff0000";
+  }
+  EXPECT_TRUE(barsBlack) << hex(0, 0) << hex(999, 479) << hex(179, 240) << hex(180, 240)
+                         << hex(819, 0);
 }
 
 }  // namespace
