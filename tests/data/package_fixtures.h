@@ -8,13 +8,13 @@
 #include "data/package_files.h"
 #include "data/package_writer.h"
 
-struct PackageSpec {
+struct PackageContents {
   std::string name;
   std::vector<std::pair<std::string, std::string>> entries;  // name, contents
   std::string linkWarp;                                      // empty: none
 };
 
-inline Bytes directoryOf(const std::vector<PackageSpec>& packages) {
+inline Bytes directoryOf(const std::vector<PackageContents>& packages) {
   Bytes out = newDirectoryFile();
   for (const auto& package : packages) {
     appendNameChunk(out, PackageId, package.name);
@@ -24,7 +24,7 @@ inline Bytes directoryOf(const std::vector<PackageSpec>& packages) {
   return out;
 }
 
-inline Bytes packageOf(const PackageSpec& package) {
+inline Bytes packageOf(const PackageContents& package) {
   Bytes out = newPackageFile();
   for (const auto& [name, contents] : package.entries)
     appendEntryChunks(out, name, contents.data(), uint32_t(contents.size()));

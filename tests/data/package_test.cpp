@@ -23,10 +23,11 @@ class PackageSearch : public ::testing::Test {
   PackageSearch() : inside(game.path()) {}
   ~PackageSearch() override { ::unsetenv("PANOPLAY_CDROM_ROOTS"); }
 
-  void install(const std::vector<PackageSpec>& packages, const std::string& directoryName) {
+  void install(const std::vector<PackageContents>& packages, const std::string& directoryName) {
     game.write(directoryName, directoryOf(packages));
   }
-  void writePackage(const TempDir& where, const PackageSpec& package, std::string fileName = "") {
+  void writePackage(const TempDir& where, const PackageContents& package,
+                    std::string fileName = "") {
     where.write(fileName.empty() ? package.name : fileName, packageOf(package));
   }
   // The handler as the engine holds it: created here, released at the end of the test.
@@ -46,7 +47,7 @@ class PackageSearch : public ::testing::Test {
   PackageHandler* handler_ = nullptr;
 };
 
-const PackageSpec mainPackage{
+const PackageContents mainPackage{
     "Main.PAK", {{"Script.LST", "[WARP]\nhall\n"}, {"hall.vr", "warp data"}}, "insert_disc"};
 
 TEST_F(PackageSearch, NamesInAnyCase) {
@@ -63,8 +64,8 @@ TEST_F(PackageSearch, NamesInAnyCase) {
 }
 
 TEST_F(PackageSearch, ANameInTwoPackagesComesFromTheFirstThatCanBeRead) {
-  PackageSpec first{"disc1.pak", {{"room.vr", "first copy"}}, "need_disc1"};
-  PackageSpec second{"disc2.pak", {{"ROOM.VR", "second copy"}}, ""};
+  PackageContents first{"disc1.pak", {{"room.vr", "first copy"}}, "need_disc1"};
+  PackageContents second{"disc2.pak", {{"ROOM.VR", "second copy"}}, ""};
   install({first, second}, "directory.pkh");
   writePackage(game, second);
   EXPECT_EQ(contentsOf(*handler().openStream("room.vr")), "second copy");
@@ -108,8 +109,8 @@ TEST_F(PackageSearch, UnlistedNamesAreLooseFilesNotYetOpen) {
 }
 
 TEST_F(PackageSearch, ADamagedEntryIsNotFoundAndTheSearchGoesOn) {
-  PackageSpec first{"a.pak", {{"pic.tga", std::string(200, 'x')}}, ""};
-  PackageSpec second{"b.pak", {{"pic.tga", "good"}}, ""};
+  PackageContents first{"a.pak", {{"pic.tga", std::string(200, 'x')}}, ""};
+  PackageContents second{"b.pak", {{"pic.tga", "good"}}, ""};
   install({first, second}, "directory.pkh");
   Bytes damaged = packageOf(first);
   damaged[damaged.size() - 2] ^= 0x5A;  // inside the zlib checksum
