@@ -34,14 +34,19 @@ void ShowCapacityMessage(DctLayout layout, PixelFormat format, uint32_t needed,
 // Decodes one 8 x 8 pixel block (luma, first chroma, second chroma) into the planes.
 bool DecodePixelBlock(DctBlockReader& reader, const QuantSteps& tables, ColourPlanes& planes,
                       int x) {
-  alignas(32) int32_t luma[64], cb[64], cr[64];
-  if (!reader.DecodeComponent(tables.luma, luma) || !reader.DecodeComponent(tables.chroma, cb) ||
-      !reader.DecodeComponent(tables.chroma, cr))
-    return false;
-  InverseTransform(luma);
-  InverseTransform(cb);
-  InverseTransform(cr);
-  planes.StoreBlock(x, luma, cb, cr);
+  alignas(32) int32_t blocks[3][64];
+  for (int component = 0; component < 3; ++component) {
+    bool dcOnly;
+    if (!reader.DecodeComponent(component == 0 ? tables.luma : tables.chroma, blocks[component],
+                                dcOnly))
+      return false;
+    if (dcOnly) {
+      InverseTransformDcOnly(blocks[component]);
+    } else {
+      InverseTransform(blocks[component]);
+    }
+  }
+  planes.StoreBlock(x, blocks[0], blocks[1], blocks[2]);
   return true;
 }
 
@@ -74,7 +79,6 @@ DctStatus DecodeDctImage(uint16_t* pixels, const uint8_t* payload, size_t payloa
   for (int strip = 0; strip < strips; ++strip) {
     int columns = 0;
     while (columns < width && DecodePixelBlock(reader, tables, planes, columns)) columns += 8;
-    planes.TakeCarry(columns);
     planes.Pack(pixels + static_cast<size_t>(strip) * 8 * width, columns, format);
     if (columns < width) return DctStatus::Damaged;
   }

@@ -39,11 +39,17 @@ bool ParseDctPayload(const uint8_t* bytes, size_t length, DctPayload& payload) {
   return true;
 }
 
-bool DctBlockReader::DecodeComponent(const std::array<int32_t, 64>& steps, int32_t* coefficients) {
+bool DctBlockReader::DecodeComponent(const std::array<int32_t, 64>& steps, int32_t* coefficients,
+                                     bool& dcOnly) {
   uint32_t dc;
   if (!dc_.read(8, dc)) return false;
-  std::memset(coefficients, 0, 64 * sizeof(int32_t));
   coefficients[0] = static_cast<int8_t>(dc) * steps[0];
+  dcOnly = nextSymbol_ < symbolCount_ && symbols_[nextSymbol_] == 0x00;
+  if (dcOnly) {
+    ++nextSymbol_;
+    return true;
+  }
+  std::memset(coefficients + 1, 0, 63 * sizeof(int32_t));
   int k = 1;
   while (k != 64) {
     if (nextSymbol_ == symbolCount_) return false;

@@ -42,9 +42,10 @@ class DctBlockReader {
         dc_(payload.dc, payload.dcLength) {}
 
   // Decodes the next component block into `coefficients` (natural order), each coded value
-  // times its step in `steps`. False at the first inconsistency: a stream that ends, or a
-  // run that passes coefficient 63; the coefficients are then undefined.
-  bool DecodeComponent(const std::array<int32_t, 64>& steps, int32_t* coefficients);
+  // times its step in `steps`; `dcOnly` tells whether the block ended right after its DC.
+  // False at the first inconsistency: a stream that ends, or a run that passes coefficient
+  // 63; the coefficients are then undefined.
+  bool DecodeComponent(const std::array<int32_t, 64>& steps, int32_t* coefficients, bool& dcOnly);
 
  private:
   const uint8_t* symbols_;

@@ -11,4 +11,7 @@ namespace media {
 // Arithmetic wraps on overflow as 32-bit machine arithmetic does.
 void InverseTransform(int32_t* block);
 
+// The same for a block whose coefficients are all 0 but the first.
+void InverseTransformDcOnly(int32_t* block);
+
 }  // namespace media
