@@ -7,3 +7,8 @@ panoplay_add_test(render_test
           ${CMAKE_CURRENT_SOURCE_DIR}/render/down_filter_test.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/render/pixel_convert_test.cpp
   LIBS panoplay_render_software)
+# panotool render, run as a user runs it.
+panoplay_add_test(render_panotool_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/render/panotool_render_test.cpp
+  LIBS panoplay_options)
+add_dependencies(render_panotool_test panotool)

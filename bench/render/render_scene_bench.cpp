@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "bench/render/null_platform.h"
 #include "render/software/software_renderer.h"
 
 namespace {
@@ -31,8 +30,7 @@ constexpr View Views[] = {
 constexpr int ViewCount = sizeof(Views) / sizeof(Views[0]);
 
 struct Scene {
-  NullPlatform platform;
-  std::unique_ptr<Renderer> renderer = createSoftwareRenderer(platform);
+  std::unique_ptr<Renderer> renderer = createOffscreenSoftwareRenderer();
 
   Scene() {
     renderer->Prepare();

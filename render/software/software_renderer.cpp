@@ -18,7 +18,7 @@ constexpr int MaxFrameSide = 8192;  // larger sizes are refused by SetSize
 
 class SoftwareRenderer final : public RendererBase {
  public:
-  explicit SoftwareRenderer(platform::Platform& platform) : platform_(platform) {}
+  explicit SoftwareRenderer(platform::Platform* platform) : platform_(platform) {}
   ~SoftwareRenderer() override {
     CloseDisplay();
     ReleaseBuffers();
@@ -45,7 +45,7 @@ class SoftwareRenderer final : public RendererBase {
   }
 
   bool OpenDisplay(void* instance, platform::Window* window, bool fullScreen) override {
-    if (display_ != nullptr || window == nullptr) return false;
+    if (display_ != nullptr || window == nullptr || platform_ == nullptr) return false;
     instance_ = instance;
     window_ = window;
     if (window->isFullScreen() != fullScreen) window->setFullScreen(fullScreen);
@@ -170,7 +170,7 @@ class SoftwareRenderer final : public RendererBase {
 
   // Places the outer window centred in the desktop work area.
   void CentreWindowInWorkArea() {
-    const platform::Rect area = platform_.desktopWorkArea();
+    const platform::Rect area = platform_->desktopWorkArea();
     const platform::Rect outer = window_->windowRect();
     window_->moveTo(area.left + ((area.width() - outer.width()) >> 1),
                     area.top + ((area.height() - outer.height()) >> 1));
@@ -178,15 +178,15 @@ class SoftwareRenderer final : public RendererBase {
 
   // Keeps a window larger than the work area from starting above or left of it.
   void KeepWindowInWorkArea() {
-    const platform::Rect area = platform_.desktopWorkArea();
+    const platform::Rect area = platform_->desktopWorkArea();
     const platform::Rect outer = window_->windowRect();
     if (outer.left < area.left || outer.top < area.top)
       window_->moveTo(std::max(outer.left, area.left), std::max(outer.top, area.top));
   }
 
   bool CreateDisplay(int width, int height, bool fullScreen) {
-    if (window_ == nullptr || width <= 0 || height <= 0) return false;
-    display_ = platform_.openDisplay(*window_, width, height, fullScreen);
+    if (platform_ == nullptr || window_ == nullptr || width <= 0 || height <= 0) return false;
+    display_ = platform_->openDisplay(*window_, width, height, fullScreen);
     if (display_ == nullptr) return false;
     if (!fullScreen) KeepWindowInWorkArea();
     viewport_.bits = GetPixelBits();
@@ -223,7 +223,7 @@ class SoftwareRenderer final : public RendererBase {
                   flatImage_.get() + static_cast<ptrdiff_t>(row) * FlatImageWidth, rowBytes);
   }
 
-  platform::Platform& platform_;
+  platform::Platform* platform_;  // null: drawing without a display
   std::unique_ptr<platform::Display16> display_;
   std::unique_ptr<Pixel16[]> frame_;       // width x height
   std::unique_ptr<Pixel16[]> doubleSize_;  // 2 width x 2 height, for the filtered pass
@@ -234,5 +234,9 @@ class SoftwareRenderer final : public RendererBase {
 }  // namespace
 
 std::unique_ptr<Renderer> createSoftwareRenderer(platform::Platform& platform) {
-  return std::make_unique<SoftwareRenderer>(platform);
+  return std::make_unique<SoftwareRenderer>(&platform);
+}
+
+std::unique_ptr<Renderer> createOffscreenSoftwareRenderer() {
+  return std::make_unique<SoftwareRenderer>(nullptr);
 }

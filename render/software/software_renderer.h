@@ -15,3 +15,7 @@ class Platform;
 // outlive the renderer). Call Prepare and SetSize before drawing; a display (OpenDisplay)
 // is needed only to present: RenderScene and ReadFrame work without one.
 std::unique_ptr<Renderer> createSoftwareRenderer(platform::Platform& platform);
+
+// A software renderer without a platform, for drawing frames that are never shown (tools,
+// benchmarks): OpenDisplay always fails, everything else works as above.
+std::unique_ptr<Renderer> createOffscreenSoftwareRenderer();

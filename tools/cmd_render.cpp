@@ -1,0 +1,128 @@
+// panotool render: one 640 x 480 frame of the software renderer for a view of a warp file.
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "data/stream.h"
+#include "media/warp_file.h"
+#include "render/pixel_convert.h"
+#include "render/software/software_renderer.h"
+#include "tools/command.h"
+#include "tools/imageio/image_io.h"
+
+namespace {
+
+constexpr int FrameWidth = 640, FrameHeight = 480;
+constexpr float RadiansPerDegree = 3.1415927f / 180.0f;
+
+int Fail(const std::string& message) {
+  std::cerr << "panotool render: " << message << "\n";
+  return 1;
+}
+
+// Loads the warp file's image into the renderer's scene buffers; false when the file holds
+// neither a cube panorama nor a flat picture.
+bool LoadScene(Renderer& renderer, const std::string& path) {
+  const media::MessageBoxCallback messageBox = [](const std::string& text,
+                                                  const std::string& caption) {
+    std::cerr << caption << ": " << text << "\n";
+  };
+  const int bits = renderer.GetPixelBits();
+  FileStream stream(path);
+  if (media::ReadCubeWarpImage(stream, renderer.GetCubeTileBuffer(), bits, messageBox)) {
+    renderer.SetSceneMode(1);
+  } else if (media::ReadPictureWarpImage(stream, renderer.GetFlatImageBuffer(), bits, messageBox)) {
+    renderer.SetSceneMode(0);
+  } else {
+    return false;
+  }
+  renderer.InvalidateScene();
+  return true;
+}
+
+bool WriteRaw(const std::string& path, const Pixel16* pixels) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(FrameWidth) * FrameHeight * 2);
+  for (int i = 0; i < FrameWidth * FrameHeight; ++i) {
+    bytes.push_back(static_cast<uint8_t>(pixels[i] & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(pixels[i] >> 8));
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+// The frame in 8-bit RGB, converted as the engine converts its screen captures.
+imageio::RgbImage FrameImage(const Pixel16* pixels) {
+  imageio::RgbImage image = imageio::makeImage(FrameWidth, FrameHeight, 3);
+  Pixel16ToRgb24(pixels, image.pixels.data(), FrameWidth, FrameHeight, FrameWidth * 3);
+  for (size_t i = 0; i + 2 < image.pixels.size(); i += 3)
+    std::swap(image.pixels[i], image.pixels[i + 2]);  // blue, green, red to red, green, blue
+  return image;
+}
+
+int Run(const std::vector<std::string>& args) {
+  CLI::App app{
+      "Renders one 640 x 480 frame of a warp file's scene with the software renderer, as the "
+      "player shows it for the view given. Angles are in degrees: yaw 0 looks at the front "
+      "face, 90 at the right face; pitch 0 looks straight down, 90 at the horizon, 180 "
+      "straight up. A flat picture is shown whatever the view. OUT is .png or .raw "
+      "(little-endian 16-bit 5-6-5 pixels, no header).",
+      "panotool render"};
+  std::string in, out;
+  float yaw = 0, pitch = 90, fov = 85;
+  int filter = 0;
+  app.add_option("IN", in, "The warp file (.vr)")->required();
+  app.add_option("OUT", out, "The frame to write (.png or .raw)")->required();
+  app.add_option("--yaw", yaw, "View yaw in degrees")->required();
+  app.add_option("--pitch", pitch, "View pitch in degrees (0 down, 90 horizon, 180 up)")
+      ->required()
+      ->check(CLI::Range(0.0f, 180.0f));
+  app.add_option("--fov", fov, "Horizontal field of view in degrees")
+      ->required()
+      ->check(CLI::Range(1.0f, 170.0f));
+  app.add_option("--filter", filter, "0 plain, 1 smoothed (the player's still-view filter)")
+      ->check(CLI::IsMember({0, 1}));
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "panotool render: " << error.what() << "\n\n" << app.help();
+    return 2;
+  }
+  const bool raw = imageio::hasExtension(out, ".raw");
+  if (!raw && !imageio::hasExtension(out, ".png")) {
+    std::cerr << "panotool render: " << out << ": OUT must end in .png or .raw\n";
+    return 2;
+  }
+
+  std::unique_ptr<Renderer> renderer = createOffscreenSoftwareRenderer();
+  if (!renderer->Prepare()) return Fail("the renderer cannot be prepared");
+  renderer->SetSize(FrameWidth, FrameHeight, 16);
+  if (!LoadScene(*renderer, in))
+    return Fail(in +
+                ": cannot be read as a warp file with an image (no HEAD header, or no STWP or "
+                "STPC chunk)");
+  renderer->SetCamera(yaw * RadiansPerDegree, pitch * RadiansPerDegree, 0.0f,
+                      fov * RadiansPerDegree);
+  renderer->RenderScene(filter);
+
+  const Pixel16* frame = renderer->GetFramePixels();
+  std::string error;
+  if (raw) {
+    if (!WriteRaw(out, frame)) return Fail(out + ": cannot write");
+  } else if (!imageio::writePng(out, FrameImage(frame), error)) {
+    return Fail(error);
+  }
+  return 0;
+}
+
+}  // namespace
+
+PANOTOOL_COMMAND("render", "render one frame of a warp file's scene for a view", Run);
