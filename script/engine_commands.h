@@ -1,7 +1,7 @@
 #pragma once
-// The engine's own command table, searched before the game's. Its entries keep the order
-// of the engine command set (END, END_SCRIPT, QUIT_SCRIPT, GOTO_WARP, ...); commands of
-// later groups are added in their places.
+// The engine's own command table of 50 commands, searched before the game's: END,
+// END_SCRIPT, QUIT_SCRIPT, GOTO_WARP, GO_BACK, ... BREAK, ADD ... NOT, in the order of the
+// command set. The handlers live in the *_commands files of their groups.
 
 #include "engine/engine_interface.h"
 
