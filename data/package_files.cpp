@@ -40,7 +40,7 @@ std::string readName(FileHandle handle, uint32_t length) {
   // The scrambler works word by word from the start, so a prefix unscrambles alone.
   unscrambleWords(buffer, n);
   const char* text = reinterpret_cast<const char*>(buffer);
-  return std::string(text, strnlen(text, std::min(n, MaxNameLength)));
+  return std::string(text, std::find(text, text + std::min(n, MaxNameLength), '\0'));
 }
 
 // Opens a file, checks its first chunk and reports each following chunk (the position at
