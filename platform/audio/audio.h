@@ -4,7 +4,10 @@
 // rate, attenuated by its volume and pan, summed and clipped to 16-bit stereo.
 //
 // The SDL device runs the mixer in SDL's audio callback (512-frame periods at 44100 Hz,
-// about 12 ms); the headless device runs the same mixer on the virtual clock into memory.
+// about 12 ms, so a sound starts within one or two periods); the headless device runs the
+// same mixer on the virtual clock into memory. Other rates go through a windowed-sinc
+// resampler (resampler.h); volume and pan changes of a playing buffer glide over 256
+// frames so that the per-frame updates of positional sounds do not click.
 // Buffers may be used from the engine's thread while the mixer runs on another: each
 // buffer has its own short lock, and buffer memory handed out by lock() is a private copy
 // until unlock().
@@ -33,6 +36,7 @@ class HeadlessSoundDevice : public SoundDevice {
  public:
   // What would have been heard since the device was created (or since the last
   // discardOutput): interleaved 16-bit samples at outputFormat(), up to the clock's time.
+  // The reference stays valid until the device or one of its buffers is used again.
   virtual const std::vector<int16_t>& output() = 0;
   // Frames mixed since creation, including discarded ones.
   virtual uint64_t framesMixed() = 0;

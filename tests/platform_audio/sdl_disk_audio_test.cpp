@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include "platform/audio/audio.h"
@@ -19,8 +20,7 @@ class SdlDiskAudio : public ::testing::Test {
  protected:
   void SetUp() override {
     path = std::filesystem::temp_directory_path() /
-           ("panoplay-disk-audio-" +
-            std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ("panoplay-disk-audio-" + std::to_string(std::random_device{}()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw");
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);

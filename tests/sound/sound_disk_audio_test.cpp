@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include "platform/audio/audio.h"
@@ -22,7 +23,9 @@ constexpr float Pi = 3.14159265f;
 constexpr int16_t Level = 16000;
 
 TEST(SoundThroughDiskAudio, PositionalSoundLevelsFollowVolumeAndPan) {
-  const auto path = std::filesystem::temp_directory_path() / "panoplay-sound-disk-audio.raw";
+  const auto path =
+      std::filesystem::temp_directory_path() /
+      ("panoplay-sound-disk-audio-" + std::to_string(std::random_device{}()) + ".raw");
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include "data/file_layer.h"
 #include "platform/audio/audio.h"
@@ -32,7 +33,7 @@ class ToolMadeWaves : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir = std::filesystem::temp_directory_path() /
-          ("panoplay-waves-" + std::to_string(std::rand()) + std::to_string(std::time(nullptr)));
+          ("panoplay-waves-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir / "Sounds");
     ASSERT_TRUE(setCurrentDir(dir.c_str()));
   }
