@@ -84,6 +84,21 @@ TEST_F(PackageSearch, AListedNameFoundNowhereGivesNullAndTheLinkWarp) {
   EXPECT_EQ(handler().getLinkWarp("unlisted.vr", warp), 0);
 }
 
+TEST_F(PackageSearch, PackagesStayInTheFolderTheHandlerWasMadeIn) {
+  // Levels run with their own folder current; packages and their link warps are still
+  // those of the game folder.
+  install({mainPackage}, "directory.pkh");
+  writePackage(game, mainPackage);
+  handler();
+  game.write("level1/directory.pkh", "not the game's directory");
+  CurrentDirScope level(game.path() / "level1");
+  EXPECT_EQ(contentsOf(*handler().openStream("hall.vr")), "warp data");
+  std::filesystem::remove(game.path() / "Main.PAK");
+  char warp[LinkWarpCapacity];
+  EXPECT_EQ(handler().getLinkWarp("hall.vr", warp), 11);
+  EXPECT_STREQ(warp, "insert_disc");
+}
+
 TEST_F(PackageSearch, PackagesOnCdRomRoots) {
   TempDir disc1, disc2;
   ::setenv("PANOPLAY_CDROM_ROOTS", (disc1.str() + ":" + disc2.str()).c_str(), 1);
