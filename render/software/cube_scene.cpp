@@ -162,9 +162,25 @@ inline uint32_t RunStep(int32_t from, int32_t to) {
   return static_cast<uint32_t>(difference >> 5);
 }
 
-}  // namespace
+// Every pixel of a run, or every other one starting with the first.
+template <bool EvenColumnsOnly>
+inline void DrawPixels(Pixel16* out, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                       const Pixel16* tile) {
+  if (!EvenColumnsOnly) {
+    DrawRun(out, n, u, v, du, dv, tile);
+    return;
+  }
+  for (int i = 0; i < n; i += 2) {
+    out[i] = Texel(tile, u, v);
+    u += 2 * du;
+    v += 2 * dv;
+  }
+}
 
-void DrawSpan(Pixel16* row, const SpanJob& span) {
+// Draws the span's pixels, or, with EvenColumnsOnly, only those on even columns: the texture
+// positions are the same either way.
+template <bool EvenColumnsOnly>
+void DrawSpanPixels(Pixel16* row, const SpanJob& span) {
   Pixel16* out = row + span.x;
   int count = span.count;
   float iz = span.iz, uz = span.uz, vz = span.vz;
@@ -176,7 +192,8 @@ void DrawSpan(Pixel16* row, const SpanJob& span) {
     const float r = 1.0f / iz;
     const uint32_t u = static_cast<uint32_t>(TexturePosition(uz, r));
     const uint32_t v = static_cast<uint32_t>(TexturePosition(vz, r));
-    *out++ = Texel(tile, u, v);
+    if (!EvenColumnsOnly) *out = Texel(tile, u, v);
+    ++out;
     if (--count == 0) return;
     iz += span.diz;
     uz += span.duz;
@@ -189,7 +206,8 @@ void DrawSpan(Pixel16* row, const SpanJob& span) {
   int32_t u1 = TexturePosition(nextUz, r), v1 = TexturePosition(nextVz, r);
   uint32_t du = RunStep(u0, u1), dv = RunStep(v0, v1);
   while (count >= 32) {
-    DrawRun(out, 32, static_cast<uint32_t>(u0), static_cast<uint32_t>(v0), du, dv, tile);
+    DrawPixels<EvenColumnsOnly>(out, 32, static_cast<uint32_t>(u0), static_cast<uint32_t>(v0), du,
+                                dv, tile);
     out += 32;
     count -= 32;
     u0 = u1;
@@ -203,7 +221,17 @@ void DrawSpan(Pixel16* row, const SpanJob& span) {
     du = RunStep(u0, u1);
     dv = RunStep(v0, v1);
   }
-  DrawRun(out, count, static_cast<uint32_t>(u0), static_cast<uint32_t>(v0), du, dv, tile);
+  DrawPixels<EvenColumnsOnly>(out, count, static_cast<uint32_t>(u0), static_cast<uint32_t>(v0), du,
+                              dv, tile);
+}
+
+}  // namespace
+
+void DrawSpan(Pixel16* row, const SpanJob& span) {
+  DrawSpanPixels<false>(row, span);
+}
+void DrawSpanEvenColumns(Pixel16* row, const SpanJob& span) {
+  DrawSpanPixels<true>(row, span);
 }
 
 void CubeScene::Prepare(const Pixel16* cubeTiles) {
@@ -324,7 +352,8 @@ void CubeScene::WalkEdge(const ScreenVertex& a, const ScreenVertex& b, int iyA, 
   }
 }
 
-void CubeScene::FillPolygon(const Polygon& polygon, const Viewport& viewport, Pixel16* target) {
+void CubeScene::FillPolygon(const Polygon& polygon, const Viewport& viewport, Pixel16* target,
+                            bool evenColumnsOnOddRows) {
   const int n = polygon.count;
   const int width = static_cast<int>(viewport.width);
   const int height = static_cast<int>(viewport.height);
@@ -379,17 +408,22 @@ void CubeScene::FillPolygon(const Polygon& polygon, const Viewport& viewport, Pi
       span.x = 0;
     }
     if (span.x + span.count > width) span.count = width - span.x;
-    if (span.count > 0) DrawSpan(target + y * rowPixels, span);
+    if (span.count <= 0) continue;
+    if (evenColumnsOnOddRows && (y & 1) != 0)
+      DrawSpanEvenColumns(target + y * rowPixels, span);
+    else
+      DrawSpan(target + y * rowPixels, span);
   }
 }
 
 void CubeScene::Render(const float viewMatrix[4][3], const Viewport& viewport, uint32_t frameNumber,
-                       Pixel16* target) {
+                       Pixel16* target, bool evenColumnsOnOddRows) {
   TransformVertices(viewMatrix);
   polygons_.clear();
   for (int quad = 0; quad < CubeQuadCount; ++quad) {
     Polygon polygon;
     if (BuildPolygon(quad, viewport, frameNumber, polygon)) polygons_.push_back(polygon);
   }
-  for (const Polygon& polygon : polygons_) FillPolygon(polygon, viewport, target);
+  for (const Polygon& polygon : polygons_)
+    FillPolygon(polygon, viewport, target, evenColumnsOnOddRows);
 }

@@ -44,6 +44,8 @@ struct SpanJob {
 
 // Draws the pixels of one span into row (row + span.x is the first pixel written).
 void DrawSpan(Pixel16* row, const SpanJob& span);
+// The same texels, written only at even columns (row must start on a 4-byte boundary).
+void DrawSpanEvenColumns(Pixel16* row, const SpanJob& span);
 
 class CubeScene {
  public:
@@ -57,9 +59,10 @@ class CubeScene {
   void ReleaseScanlines();
   // Draws the cube through viewMatrix into target, a buffer of viewport.width x
   // viewport.height pixels with rows viewport.rowBytes apart. frameNumber must differ from
-  // the previous call's.
+  // the previous call's. With evenColumnsOnOddRows the odd rows get only their even columns
+  // (what the down-filter of the double-size pass reads of them).
   void Render(const float viewMatrix[4][3], const Viewport& viewport, uint32_t frameNumber,
-              Pixel16* target);
+              Pixel16* target, bool evenColumnsOnOddRows = false);
 
  private:
   struct CachedVertex {
@@ -77,7 +80,8 @@ class CubeScene {
   void TransformVertices(const float viewMatrix[4][3]);
   const CachedVertex& ProjectedVertex(int index, const Viewport& viewport, uint32_t frameNumber);
   bool BuildPolygon(int quad, const Viewport& viewport, uint32_t frameNumber, Polygon& polygon);
-  void FillPolygon(const Polygon& polygon, const Viewport& viewport, Pixel16* target);
+  void FillPolygon(const Polygon& polygon, const Viewport& viewport, Pixel16* target,
+                   bool evenColumnsOnOddRows);
   void WalkEdge(const ScreenVertex& a, const ScreenVertex& b, int iyA, int iyB, bool rightSide);
 
   CubeModel model_{};

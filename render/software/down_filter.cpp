@@ -42,7 +42,8 @@ void FilterRow(const Pixel16* row0, const Pixel16* row1, const Pixel16* row2, Pi
     const ptrdiff_t c = 2 * x;
     out[x] = filter.Average(row0[c + 1], row1[c], row1[c + right], row2[c + 1]);
   };
-  // All columns but the last, whose right neighbours repeat the last source column.
+  // All columns but the last, whose right neighbours (beyond the picture) mirror its left
+  // ones.
   int x = 0;
   for (; x + 2 < width; x += 2) {
     if (DiagonalFirst) {
@@ -54,7 +55,7 @@ void FilterRow(const Pixel16* row0, const Pixel16* row1, const Pixel16* row2, Pi
     }
   }
   for (; x < width; ++x) {
-    const ptrdiff_t right = x + 1 < width ? 2 : 1;
+    const ptrdiff_t right = x + 1 < width ? 2 : 0;
     if (((x & 1) == 0) == DiagonalFirst)
       diagonal(x, right);
     else
@@ -70,7 +71,8 @@ void DownFilter(const Pixel16* source, int width, int height, Pixel16* destinati
   for (int y = 0; y < height; ++y) {
     const Pixel16* row0 = source + 2 * y * sourceWidth;
     const Pixel16* row1 = row0 + sourceWidth;
-    const Pixel16* row2 = y + 1 < height ? row1 + sourceWidth : row1;  // the last row repeats
+    // Below the last row the row above the sample point stands in for the missing one.
+    const Pixel16* row2 = y + 1 < height ? row1 + sourceWidth : row0;
     Pixel16* out = destination + y * destinationPitch;
     if ((y & 1) == 0)
       FilterRow<true>(row0, row1, row2, out, width);

@@ -9,6 +9,8 @@
 // destination (rows destinationPitch pixels apart). Output pixel (X, Y) averages four
 // neighbours at distance 1 around source point (2X + 1, 2Y + 1): the diagonal ones when
 // X + Y is even, the axial ones when odd. The bits lost by the division are carried into the
-// next pixel of the row. The neighbours beyond the last source column and row repeat them.
+// next pixel of the row. A neighbour beyond the last source column or row is replaced by its
+// mirror image across the sample point (column 2W by 2W - 2, row 2H by 2H - 2), so that only
+// even columns of odd rows are ever read.
 void DownFilter(const Pixel16* source, int width, int height, Pixel16* destination,
                 ptrdiff_t destinationPitch);

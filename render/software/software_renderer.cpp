@@ -137,7 +137,8 @@ class SoftwareRenderer final : public RendererBase {
         scene_.Render(camera_.viewMatrix, viewport_, frameNumber_, frame_.get());
       } else if (filter == 1) {
         SetViewportSize(2 * width_, 2 * height_);
-        scene_.Render(camera_.viewMatrix, viewport_, frameNumber_, doubleSize_.get());
+        // The filter reads only the even columns of odd rows; the others are not drawn.
+        scene_.Render(camera_.viewMatrix, viewport_, frameNumber_, doubleSize_.get(), true);
         DownFilter(doubleSize_.get(), width_, height_, frame_.get(), width_);
         SetViewportSize(width_, height_);
       }

@@ -11,10 +11,12 @@
 namespace {
 
 // Output (x, y) of a w x h filter over source (2w x 2h), one channel at a time, with the
-// neighbours beyond the last column and row repeating them.
+// neighbours beyond the last column and row mirrored across the sample point.
 std::vector<Pixel16> Reference(const std::vector<Pixel16>& source, int w, int h) {
   auto at = [&](int x, int y) {
-    return source[static_cast<size_t>(std::min(y, 2 * h - 1) * 2 * w + std::min(x, 2 * w - 1))];
+    if (x == 2 * w) x -= 2;
+    if (y == 2 * h) y -= 2;
+    return source[static_cast<size_t>(y * 2 * w + x)];
   };
   const struct { int shift, bits; } channels[] = {{11, 5}, {5, 6}, {0, 5}};
   std::vector<Pixel16> out(static_cast<size_t>(w * h), 0);
@@ -60,6 +62,20 @@ TEST(DownFilter, AveragesFourNeighboursAndCarriesTheDroppedBitsAlongTheRow) {
       ASSERT_EQ(out[static_cast<size_t>(y * pitch + w)], 0xBEEF);
     }
   }
+}
+
+TEST(DownFilter, NeverReadsTheOddColumnsOfOddRows) {
+  // The double-size pass leaves those pixels undrawn, so they must not matter.
+  const int w = 7, h = 4;
+  std::vector<Pixel16> source(static_cast<size_t>(4 * w * h));
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<Pixel16>(i * 2654435761u >> 7);
+  std::vector<Pixel16> garbled = source;
+  for (int y = 1; y < 2 * h; y += 2)
+    for (int x = 1; x < 2 * w; x += 2) garbled[static_cast<size_t>(y * 2 * w + x)] ^= 0xA5A5;
+  std::vector<Pixel16> out(static_cast<size_t>(w * h)), garbledOut(out.size());
+  DownFilter(source.data(), w, h, out.data(), w);
+  DownFilter(garbled.data(), w, h, garbledOut.data(), w);
+  EXPECT_EQ(out, garbledOut);
 }
 
 }  // namespace
