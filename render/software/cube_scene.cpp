@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -107,16 +106,6 @@ inline Pixel16 Texel(const Pixel16* tile, uint32_t u, uint32_t v) {
   return tile[(v & 0xFF00u) | ((u >> 8) & 0xFFu)];
 }
 
-#if defined(__SSE2__)
-// The texels of four 16-bit indices packed in a word, packed the same way (little-endian).
-inline uint64_t FourTexels(const Pixel16* tile, uint64_t indices) {
-  return static_cast<uint64_t>(tile[indices & 0xFFFF]) |
-         static_cast<uint64_t>(tile[(indices >> 16) & 0xFFFF]) << 16 |
-         static_cast<uint64_t>(tile[(indices >> 32) & 0xFFFF]) << 32 |
-         static_cast<uint64_t>(tile[indices >> 48]) << 48;
-}
-#endif
-
 // Writes n pixels sampling (u + i du, v + i dv). Since only bits 8-15 of the sums count,
 // wrapping arithmetic (32-bit here, 16-bit lanes below) gives the texels of exact sums.
 inline void DrawRun(Pixel16* out, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
@@ -135,12 +124,16 @@ inline void DrawRun(Pixel16* out, int n, uint32_t u, uint32_t v, uint32_t du, ui
     const __m128i dv8 = _mm_set1_epi16(static_cast<int16_t>(dv * 8));
     for (; i + 8 <= n; i += 8) {
       const __m128i index = _mm_or_si128(_mm_and_si128(vs, highByte), _mm_srli_epi16(us, 8));
-      const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(index));
-      const uint64_t high =
-          static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index)));
-      const uint64_t first = FourTexels(tile, low), second = FourTexels(tile, high);
-      std::memcpy(out + i, &first, 8);
-      std::memcpy(out + i + 4, &second, 8);
+      // Eight texel loads gathered into one 16-byte store.
+      __m128i texels = _mm_cvtsi32_si128(tile[_mm_extract_epi16(index, 0)]);
+      texels = _mm_insert_epi16(texels, tile[_mm_extract_epi16(index, 1)], 1);
+      texels = _mm_insert_epi16(texels, tile[_mm_extract_epi16(index, 2)], 2);
+      texels = _mm_insert_epi16(texels, tile[_mm_extract_epi16(index, 3)], 3);
+      texels = _mm_insert_epi16(texels, tile[_mm_extract_epi16(index, 4)], 4);
+      texels = _mm_insert_epi16(texels, tile[_mm_extract_epi16(index, 5)], 5);
+      texels = _mm_insert_epi16(texels, tile[_mm_extract_epi16(index, 6)], 6);
+      texels = _mm_insert_epi16(texels, tile[_mm_extract_epi16(index, 7)], 7);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), texels);
       us = _mm_add_epi16(us, du8);
       vs = _mm_add_epi16(vs, dv8);
     }
