@@ -1,4 +1,4 @@
 # Layer composition in the software back-end.
 panoplay_add_benchmark(bench_pictures
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/pictures/compose_bench.cpp
-  LIBS panoplay_render_pictures panoplay_render)
+  LIBS panoplay_render_pictures)

@@ -6,7 +6,7 @@ panoplay_add_test(pictures_test
           ${PICTURES_TEST_DIR}/draw_layer_test.cpp
           ${PICTURES_TEST_DIR}/layers_test.cpp
           ${PICTURES_TEST_DIR}/effects_test.cpp
-  LIBS panoplay_render_pictures panoplay_render panoplay_data)
+  LIBS panoplay_render_pictures panoplay_data)
 panoplay_add_test(pictures_image_convert_test
   SOURCES ${PICTURES_TEST_DIR}/tga_fixtures.cpp
           ${PICTURES_TEST_DIR}/image_convert_test.cpp
