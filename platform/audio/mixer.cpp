@@ -1,7 +1,6 @@
 #include "platform/audio/mixer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "platform/audio/voice.h"
@@ -131,8 +130,6 @@ void Mixer::freeRetiredVoices() {
     unused.assign(std::make_move_iterator(held), std::make_move_iterator(retired_.end()));
     retired_.erase(held, retired_.end());
   }
-  // Pairs with the release in mix()'s snapshot_.clear(): its last reads are done.
-  std::atomic_thread_fence(std::memory_order_acquire);
 }
 
 void Mixer::mix(int16_t* out, uint32_t frames, bool silent) {
@@ -145,8 +142,7 @@ void Mixer::mix(int16_t* out, uint32_t frames, bool silent) {
     }
     std::fill_n(sum_.begin(), size_t(count) * 2, 0.0f);
     for (const auto& voice : snapshot_) voice->mixInto(sum_.data(), count);
-    snapshot_.clear();
-    dropStoppedVoices();
+    releaseSnapshot();
     if (silent)
       std::fill_n(out, size_t(count) * 2, int16_t(0));
     else
@@ -157,8 +153,11 @@ void Mixer::mix(int16_t* out, uint32_t frames, bool silent) {
   }
 }
 
-void Mixer::dropStoppedVoices() {
+// Lets go of the voices just mixed, under the list lock, so that freeRetiredVoices sees
+// them let go only once their mixing is over; and takes stopped voices off the list.
+void Mixer::releaseSnapshot() {
   std::lock_guard guard(listMutex_);
+  snapshot_.clear();
   auto stopped = std::remove_if(playing_.begin(), playing_.end(), [](const auto& voice) {
     if (voice->playing.load()) return false;
     voice->inMixList = false;

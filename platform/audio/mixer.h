@@ -56,7 +56,7 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
  private:
   Mixer(uint32_t outputRate, std::shared_ptr<const VirtualClock> clock);
   std::shared_ptr<const ResamplingKernel> kernelFor(uint32_t rate);
-  void dropStoppedVoices();
+  void releaseSnapshot();
   void freeRetiredVoices();
 
   const uint32_t outputRate_;
