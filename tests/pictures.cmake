@@ -12,3 +12,6 @@ panoplay_add_test(pictures_image_convert_test
           ${PICTURES_TEST_DIR}/image_convert_test.cpp
   LIBS panotool_imageio)
 add_dependencies(pictures_image_convert_test panotool)
+panoplay_add_test(pictures_software_test
+  SOURCES ${PICTURES_TEST_DIR}/software_compose_test.cpp
+  LIBS panoplay_render_software)
