@@ -108,6 +108,8 @@ void Engine::Shutdown() {
     soundInitialised_ = false;
   }
   if (windowCreated_) {
+    // The display lives in the window: let it go before the window does.
+    if (renderer_) renderer_->CloseDisplay();
     destroyWindow();
     windowCreated_ = false;
   }

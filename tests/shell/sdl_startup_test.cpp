@@ -11,6 +11,10 @@
 #include "shell/game_shell.h"
 #include "tests/engine/test_files.h"
 
+// SDL's session-bus connection (libdbus) is never freed by the library itself; only the
+// sanitizer build sees it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 TEST(SdlStartup, RunsALevelInARealWindow) {
