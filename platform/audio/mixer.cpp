@@ -8,6 +8,8 @@
 namespace platform::audio {
 namespace {
 
+constexpr size_t KeptKernels = 16;
+
 // A buffer handed to the engine: its voice, and the mixer that plays it (kept alive by the
 // buffer, so buffers may outlive their device; they are then no longer heard).
 class MixerBuffer final : public SoundBuffer {
@@ -89,16 +91,16 @@ std::unique_ptr<SoundBuffer> Mixer::createBuffer(uint32_t bytes, const PcmFormat
   return std::make_unique<MixerBuffer>(shared_from_this(), std::move(voice));
 }
 
-// One kernel per buffer rate, shared by the buffers of that rate while any exists.
+// One kernel per buffer rate, kept for the next sounds of that rate (a game uses a few
+// rates); when more than KeptKernels rates are known, the unused ones are forgotten.
 std::shared_ptr<const ResamplingKernel> Mixer::kernelFor(uint32_t rate) {
   if (rate == outputRate_) return nullptr;
-  auto& cached = kernels_[rate];
-  auto kernel = cached.lock();
-  if (!kernel) {
-    kernel = makeResamplingKernel(rate, outputRate_);
-    cached = kernel;
-  }
-  return kernel;
+  auto& kernel = kernels_[rate];
+  if (!kernel) kernel = makeResamplingKernel(rate, outputRate_);
+  auto found = kernel;
+  if (kernels_.size() > KeptKernels)
+    std::erase_if(kernels_, [](const auto& entry) { return entry.second.use_count() == 1; });
+  return found;
 }
 
 void Mixer::startVoice(const std::shared_ptr<Voice>& voice) {

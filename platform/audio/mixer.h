@@ -67,7 +67,7 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
   std::vector<std::shared_ptr<Voice>> retired_;   // released, freed on the engine's thread
   std::vector<std::shared_ptr<Voice>> snapshot_;  // mix()'s copy of playing_, reserved
 
-  std::map<uint32_t, std::weak_ptr<const ResamplingKernel>> kernels_;  // engine's thread only
+  std::map<uint32_t, std::shared_ptr<const ResamplingKernel>> kernels_;  // engine's thread only
   std::vector<float> sum_;  // MixChunkFrames stereo frames
   std::vector<int16_t> kept_;
   uint64_t framesMixed_ = 0;
