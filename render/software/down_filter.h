@@ -2,6 +2,8 @@
 // The smoothing down-filter of the double-size scene pass.
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "render/renderer.h"
 
@@ -12,5 +14,15 @@
 // next pixel of the row. A neighbour beyond the last source column or row is replaced by its
 // mirror image across the sample point (column 2W by 2W - 2, row 2H by 2H - 2), so that only
 // even columns of odd rows are ever read.
-void DownFilter(const Pixel16* source, int width, int height, Pixel16* destination,
-                ptrdiff_t destinationPitch);
+class DownFilter {
+ public:
+  // Sizes the work rows for pictures width pixels wide (Apply resizes them when needed).
+  void Resize(int width);
+  void Release();
+  void Apply(const Pixel16* source, int width, int height, Pixel16* destination,
+             ptrdiff_t destinationPitch);
+
+ private:
+  std::vector<uint32_t> work_;
+  int width_ = 0;
+};

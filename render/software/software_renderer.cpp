@@ -33,6 +33,7 @@ class SoftwareRenderer final : public RendererBase {
     frame_.reset();
     doubleSize_.reset();
     scene_.ReleaseScanlines();
+    downFilter_.Release();
   }
 
   const char* Describe(int kind) override {
@@ -123,6 +124,7 @@ class SoftwareRenderer final : public RendererBase {
     frame_ = std::make_unique<Pixel16[]>(pixels);
     doubleSize_ = std::make_unique<Pixel16[]>(4 * pixels);
     scene_.ResizeScanlines(2 * height);
+    downFilter_.Resize(width);
   }
 
   void InvalidateScene() override {}
@@ -139,7 +141,7 @@ class SoftwareRenderer final : public RendererBase {
         SetViewportSize(2 * width_, 2 * height_);
         // The filter reads only the even columns of odd rows; the others are not drawn.
         scene_.Render(camera_.viewMatrix, viewport_, frameNumber_, doubleSize_.get(), true);
-        DownFilter(doubleSize_.get(), width_, height_, frame_.get(), width_);
+        downFilter_.Apply(doubleSize_.get(), width_, height_, frame_.get(), width_);
         SetViewportSize(width_, height_);
       }
     }
@@ -229,6 +231,7 @@ class SoftwareRenderer final : public RendererBase {
   std::unique_ptr<Pixel16[]> frame_;       // width x height
   std::unique_ptr<Pixel16[]> doubleSize_;  // 2 width x 2 height, for the filtered pass
   CubeScene scene_;
+  DownFilter downFilter_;
   uint32_t frameNumber_ = 0;
 };
 

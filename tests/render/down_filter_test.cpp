@@ -42,7 +42,8 @@ std::vector<Pixel16> Reference(const std::vector<Pixel16>& source, int w, int h)
 }
 
 TEST(DownFilter, AveragesFourNeighboursAndCarriesTheDroppedBitsAlongTheRow) {
-  for (const auto& size : {std::pair{9, 5}, std::pair{640, 480}, std::pair{1, 1}}) {
+  for (const auto& size : {std::pair{9, 5}, std::pair{640, 480}, std::pair{1, 1}, std::pair{8, 5},
+                           std::pair{12, 9}, std::pair{4, 4}, std::pair{16, 2}}) {
     const int w = size.first, h = size.second;
     std::vector<Pixel16> source(static_cast<size_t>(4 * w * h));
     uint32_t state = 12345;
@@ -53,7 +54,8 @@ TEST(DownFilter, AveragesFourNeighboursAndCarriesTheDroppedBitsAlongTheRow) {
     // The output rows are wider than the picture: the filter must keep to its columns.
     const int pitch = w + 3;
     std::vector<Pixel16> out(static_cast<size_t>(pitch * h), 0xBEEF);
-    DownFilter(source.data(), w, h, out.data(), pitch);
+    DownFilter filter;
+    filter.Apply(source.data(), w, h, out.data(), pitch);
     const std::vector<Pixel16> expected = Reference(source, w, h);
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x)
@@ -66,16 +68,20 @@ TEST(DownFilter, AveragesFourNeighboursAndCarriesTheDroppedBitsAlongTheRow) {
 
 TEST(DownFilter, NeverReadsTheOddColumnsOfOddRows) {
   // The double-size pass leaves those pixels undrawn, so they must not matter.
-  const int w = 7, h = 4;
-  std::vector<Pixel16> source(static_cast<size_t>(4 * w * h));
-  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<Pixel16>(i * 2654435761u >> 7);
-  std::vector<Pixel16> garbled = source;
-  for (int y = 1; y < 2 * h; y += 2)
-    for (int x = 1; x < 2 * w; x += 2) garbled[static_cast<size_t>(y * 2 * w + x)] ^= 0xA5A5;
-  std::vector<Pixel16> out(static_cast<size_t>(w * h)), garbledOut(out.size());
-  DownFilter(source.data(), w, h, out.data(), w);
-  DownFilter(garbled.data(), w, h, garbledOut.data(), w);
-  EXPECT_EQ(out, garbledOut);
+  for (const auto& size : {std::pair{7, 4}, std::pair{8, 9}}) {
+    const int w = size.first, h = size.second;
+    std::vector<Pixel16> source(static_cast<size_t>(4 * w * h));
+    for (size_t i = 0; i < source.size(); ++i)
+      source[i] = static_cast<Pixel16>(i * 2654435761u >> 7);
+    std::vector<Pixel16> garbled = source;
+    for (int y = 1; y < 2 * h; y += 2)
+      for (int x = 1; x < 2 * w; x += 2) garbled[static_cast<size_t>(y * 2 * w + x)] ^= 0xA5A5;
+    std::vector<Pixel16> out(static_cast<size_t>(w * h)), garbledOut(out.size());
+    DownFilter filter;
+    filter.Apply(source.data(), w, h, out.data(), w);
+    filter.Apply(garbled.data(), w, h, garbledOut.data(), w);
+    EXPECT_EQ(out, garbledOut) << w << "x" << h;
+  }
 }
 
 }  // namespace
