@@ -247,7 +247,6 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   int developerLevel_ = 0;
   int overlayMode_ = 0;
   int zoneEditor_ = 0;
-  int infoDisplay_ = 0;
   int hiddenText_ = 0;
   bool running_ = false;
 
@@ -277,7 +276,6 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   // Keyboard.
   std::array<uint32_t, KeyCount> keyStates_{};
   std::array<uint8_t, KeyHistoryLength> keyHistory_{};
-  int variableListPosition_ = 0;
 
   // Display options.
   int filterMode_ = 1;
