@@ -1,6 +1,6 @@
-// One frame's layer composition: 20 alpha-blended 64 x 64 sprites in screen layers over a
-// 640 x 480 frame, drawn by the software back-end's layer drawing; and one sprite in each
-// blend mode for comparison.
+// One frame's layer composition in the software renderer: 20 alpha-blended 64 x 64 sprites
+// in screen layers over a 640 x 480 cube frame, next to that frame's RenderScene for scale;
+// and one sprite in each blend mode, with and without its alpha plane.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,14 +8,16 @@
 #include "render/image_frames.h"
 #include "render/layers.h"
 #include "render/software/draw_layer.h"
+#include "render/software/software_renderer.h"
 
 namespace {
 
 constexpr int FrameWidth = 640, FrameHeight = 480, SpriteSize = 64, SpriteCount = 20;
+constexpr float HalfPi = 1.5707964f, Fov = 1.4835299f;
 
 // A sprite with a colour gradient and an alpha ramp: every pixel takes the blended path
 // except the few with alpha 0 or 255.
-Image MakeSprite() {
+std::vector<uint8_t> SpriteBgra() {
   std::vector<uint8_t> bgra;
   for (int y = 0; y < SpriteSize; ++y) {
     for (int x = 0; x < SpriteSize; ++x) {
@@ -25,73 +27,81 @@ Image MakeSprite() {
       bgra.push_back(static_cast<uint8_t>((x + y) * 2));
     }
   }
-  Image image;
-  frames::SetImageFrame(&image, 0, bgra.data(), SpriteSize, SpriteSize, 32, 16);
-  return image;
+  return bgra;
 }
 
-class FrameCanvas : public layers::LayerCanvas {
- public:
-  explicit FrameCanvas(std::vector<Pixel16>& frame) : frame_(frame) {}
-  bool ProjectAngles(float, float, int&, int&, float&) override { return false; }
-  void DrawLayer(const Layer& layer, int x, int y) override {
-    software::DrawLayer(layer, x, y, {frame_.data(), FrameWidth, FrameHeight, FrameWidth});
-  }
-  void ApplyEffects(float) override {}
-
- private:
-  std::vector<Pixel16>& frame_;
-};
-
+// The software renderer with a busy cube scene (xorshift noise) looking across a cube edge,
+// and the sprite loaded as the engine loads one.
 struct Scene {
-  std::array<Layer, LayerCount> screen{};
-  std::array<Layer, LayerCount> warp{};
-  Layer cursor;
-  Image sprite = MakeSprite();
-  std::vector<Pixel16> frame = std::vector<Pixel16>(FrameWidth * FrameHeight, 0x39E7);
+  std::unique_ptr<Renderer> renderer = createOffscreenSoftwareRenderer();
+  Image sprite;
+
+  Scene() {
+    renderer->Prepare();
+    renderer->SetSize(FrameWidth, FrameHeight, 16);
+    uint32_t state = 2463534242u;
+    Pixel16* tiles = renderer->GetCubeTileBuffer();
+    for (int i = 0; i < CubeTileCount * CubeTilePixels; ++i) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      tiles[i] = static_cast<Pixel16>(state);
+    }
+    renderer->SetSceneMode(1);
+    renderer->InvalidateScene();
+    renderer->SetCamera(0.7853982f, HalfPi, 0, Fov);
+    const auto bgra = SpriteBgra();
+    renderer->SetImageFrame(&sprite, 0, bgra.data(), SpriteSize, SpriteSize, 32);
+  }
+  ~Scene() { renderer->FreeImage(&sprite); }
+
+  void ShowSprites() {
+    for (int i = 0; i < SpriteCount; ++i) {
+      renderer->SetScreenLayerImage(17 + i, &sprite);
+      renderer->SetScreenLayerPosition(17 + i, 40.0f + (i % 5) * 130, 40.0f + (i / 5) * 110);
+    }
+  }
 };
+
+void BM_RenderSceneCube(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) {
+    scene.renderer->RenderScene(0);
+    benchmark::DoNotOptimize(scene.renderer->GetFramePixels());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RenderSceneCube)->Unit(benchmark::kMicrosecond);
 
 void BM_ComposeTwentyAlphaSprites(benchmark::State& state) {
   Scene scene;
-  for (int i = 0; i < SpriteCount; ++i) {
-    Layer* layer = layers::LayerAt(scene.screen, 17 + i);
-    layers::SetLayerImage(layer, &scene.sprite);
-    layers::SetLayerPosition(layer, 40.0f + (i % 5) * 130, 40.0f + (i / 5) * 110);
-  }
-  FrameCanvas canvas(scene.frame);
-  const Viewport viewport{0,
-                          0,
-                          FrameWidth,
-                          FrameHeight,
-                          FrameWidth,
-                          FrameHeight,
-                          FrameWidth / 2,
-                          FrameHeight / 2,
-                          FrameWidth / 2,
-                          FrameHeight / 2,
-                          FrameWidth * 2,
-                          16};
-  const layers::LayerBanks banks{scene.screen, scene.warp, scene.cursor};
+  scene.ShowSprites();
+  scene.renderer->RenderScene(0);
   for (auto _ : state) {
-    layers::AdvanceAnimations(banks, 0.016f);
-    layers::ComposeLayers(banks, viewport, 0, canvas, 0.016f, 0, 0);
-    benchmark::DoNotOptimize(scene.frame.data());
+    scene.renderer->AdvanceAnimations(0.016f);
+    scene.renderer->ComposeLayers(0.016f, 0, HalfPi);
+    benchmark::DoNotOptimize(scene.renderer->GetFramePixels());
+    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * SpriteCount * SpriteSize * SpriteSize);
 }
 BENCHMARK(BM_ComposeTwentyAlphaSprites)->Unit(benchmark::kMicrosecond);
 
-// One 64 x 64 sprite per blend mode, with (1) or without (0) its alpha plane.
+// One 64 x 64 sprite per blend mode (first argument), with (1) or without (0) its alpha
+// plane, into a plain frame.
 void BM_DrawLayer(benchmark::State& state) {
-  Scene scene;
+  Image sprite;
+  const auto bgra = SpriteBgra();
+  frames::SetImageFrame(&sprite, 0, bgra.data(), SpriteSize, SpriteSize, 32, 16);
+  if (state.range(1) == 0) sprite.alphaBits = 0;
   Layer layer;
-  layer.image = &scene.sprite;
+  layer.image = &sprite;
   layer.blendMode = static_cast<int>(state.range(0));
-  if (state.range(1) == 0) scene.sprite.alphaBits = 0;
-  const software::FrameSurface surface{scene.frame.data(), FrameWidth, FrameHeight, FrameWidth};
+  std::vector<Pixel16> frame(FrameWidth * FrameHeight, 0x39E7);
+  const software::FrameSurface surface{frame.data(), FrameWidth, FrameHeight, FrameWidth};
   for (auto _ : state) {
     software::DrawLayer(layer, 100, 100, surface);
-    benchmark::DoNotOptimize(scene.frame.data());
+    benchmark::DoNotOptimize(frame.data());
   }
   state.SetItemsProcessed(state.iterations() * SpriteSize * SpriteSize);
 }

@@ -48,13 +48,18 @@ inline uint16_t SaturatedSum(Channels s, Channels d) {
       {Saturate(s.red, d.red, 31), Saturate(s.green, d.green, 63), Saturate(s.blue, d.blue, 31)});
 }
 
-// c x weight >> 8 (weight 0..255).
-inline uint16_t Scale(uint16_t c, uint16_t weight) {
-  return static_cast<uint16_t>(static_cast<uint16_t>(c * weight) >> 8);
+// The high half of a 16 x 16-bit product: one vector instruction for eight pixels.
+inline uint16_t MulHigh(uint16_t x, uint16_t y) {
+  return static_cast<uint16_t>((static_cast<uint32_t>(x) * y) >> 16);
 }
 
-inline Channels Scaled(Channels c, uint16_t weight) {
-  return {Scale(c.red, weight), Scale(c.green, weight), Scale(c.blue, weight)};
+// Each channel c x weight >> 8 (weight 0..255), the channels staying in place: for a channel
+// c at bit k, (c << k) x (weight << 8) >> 16 is c x weight << k >> 8, whose bits below k are
+// what the shift of c x weight would drop.
+inline uint16_t Scaled(uint16_t p, uint16_t weight) {
+  const uint16_t w = static_cast<uint16_t>(weight << 8);
+  return static_cast<uint16_t>((MulHigh(p & 0xF800, w) & 0xF800) |
+                               (MulHigh(p & 0x07E0, w) & 0x07E0) | MulHigh(p & 0x001F, w));
 }
 
 template <int Mode>
@@ -67,15 +72,14 @@ inline uint16_t Plain(uint16_t s, uint16_t d) {
 // The source scaled by alpha a (strictly between 0 and 255), then combined with the frame.
 template <int Mode>
 inline uint16_t Combine(uint16_t s, uint16_t d, uint16_t a) {
-  const Channels added = Scaled(Split(s), a);
+  const uint16_t added = Scaled(s, a);
   if constexpr (Mode == Cover) {
     // (s a >> 8) + (d (255 - a) >> 8) cannot carry out of its channel.
-    const Channels kept = Scaled(Split(d), static_cast<uint16_t>(255 - a));
-    return static_cast<uint16_t>(Pack(added) + Pack(kept));
+    return static_cast<uint16_t>(added + Scaled(d, static_cast<uint16_t>(255 - a)));
   } else if constexpr (Mode == Average) {
-    return AverageOf(Pack(added), d);
+    return AverageOf(added, d);
   } else {
-    return SaturatedSum(added, Split(d));
+    return SaturatedSum(Split(added), Split(d));
   }
 }
 
