@@ -7,16 +7,19 @@ namespace script {
 int commandSetViewAngle(EngineInterface* engine, int line, int argc, char** argv) {
   CommandCall call(engine, line, argc, argv);
   if (!call.acceptCount({2, 3}, "number of parameters error (2 or 3)")) return 0;
-  using Setter = void (EngineInterface::*)(float);
-  constexpr Setter setters[] = {&EngineInterface::SetViewYaw, &EngineInterface::SetViewPitch,
-                                &EngineInterface::SetViewFov};
   // Applied one by one: an argument that does not evaluate ends the command, the angles
   // before it stay set.
   for (int index = 1; index <= call.count(); ++index) {
     if (call.isBlank(index)) continue;
     float angle = 0;
     if (!call.degrees(index, &angle)) return 0;
-    (engine->*setters[index - 1])(angle);
+    if (index == 1) {
+      engine->SetViewYaw(angle);
+    } else if (index == 2) {
+      engine->SetViewPitch(angle);
+    } else {
+      engine->SetViewFov(angle);
+    }
   }
   return 0;
 }

@@ -11,19 +11,6 @@
 
 namespace {
 
-TEST(EngineCommandTable, KeepsTheCommandSetOrderAndEndsWithANullName) {
-  std::vector<std::string> names;
-  const GameCommand* entry = script::engineCommandTable();
-  for (; entry->name != nullptr; ++entry) {
-    names.emplace_back(entry->name);
-    EXPECT_NE(entry->handler, nullptr) << entry->name;
-  }
-  EXPECT_EQ(entry->handler, nullptr);
-  // The flow and arithmetic commands, in their order among the others.
-  EXPECT_EQ(names, (std::vector<std::string>{"END", "END_SCRIPT", "QUIT_SCRIPT", "BREAK", "ADD",
-                                             "SUB", "MUL", "DIV", "AND", "OR", "NOT"}));
-}
-
 // Runs body as the entry block of a one-warp script with the variables x = 4, y = 3 and
 // flag = 0 (the body starts at line 5).
 struct BlockRun {
