@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/pictures/layer_test_support.h"
 
 namespace {
@@ -98,6 +100,56 @@ TEST(DrawLayer, ShowsTheRoundedCurrentFrameAndSkipsMissingOnes) {
     TestFrame frame(1, 1, 7);
     software::DrawLayer(layer, 0, 0, frame.surface());
     EXPECT_EQ(frame.at(0, 0), c.expected) << c.currentFrame;
+  }
+}
+
+// The blend formulas one channel at a time, as plainly as they can be written.
+Pixel16 ReferenceBlend(int mode, Pixel16 s, Pixel16 d, int alpha /* -1: no plane */) {
+  if (alpha == 0) return d;
+  const int shifts[3] = {11, 5, 0}, maxima[3] = {31, 63, 31};
+  int out = 0;
+  for (int c = 0; c < 3; ++c) {
+    int sc = (s >> shifts[c]) & maxima[c];
+    const int dc = (d >> shifts[c]) & maxima[c];
+    const bool weighted = alpha > 0 && alpha < 255;
+    int r = 0;
+    if (mode == 0) {
+      r = weighted ? (sc * alpha >> 8) + (dc * (255 - alpha) >> 8) : sc;
+    } else {
+      if (weighted) sc = sc * alpha >> 8;
+      r = mode == 1 ? (sc + dc) >> 1 : std::min(sc + dc, maxima[c]);
+    }
+    out |= r << shifts[c];
+  }
+  return static_cast<Pixel16>(out);
+}
+
+TEST(DrawLayer, EveryAlphaMatchesTheChannelFormulas) {
+  const int width = 256, height = 64;
+  std::mt19937 random(7);
+  std::vector<Pixel16> sources(width * height), below(width * height);
+  for (auto& p : sources) p = static_cast<Pixel16>(random());
+  for (auto& p : below) p = static_cast<Pixel16>(random());
+  std::vector<uint8_t> plane(width * height);
+  for (int i = 0; i < width * height; ++i) plane[i] = static_cast<uint8_t>(i % width);
+  for (int mode = 0; mode < 3; ++mode) {
+    for (bool withAlpha : {false, true}) {
+      Image image = MakeImage(
+          width, height, 1, [&](int, int x, int y) { return sources[y * width + x]; },
+          withAlpha ? &plane : nullptr);
+      Layer layer;
+      layer.image = &image;
+      layer.blendMode = mode;
+      TestFrame frame(width, height, 0);
+      frame.pixels = below;
+      software::DrawLayer(layer, 0, 0, frame.surface());
+      for (int i = 0; i < width * height; ++i) {
+        ASSERT_EQ(frame.pixels[i],
+                  ReferenceBlend(mode, sources[i], below[i], withAlpha ? plane[i] : -1))
+            << "mode " << mode << " alpha " << (withAlpha ? plane[i] : -1) << " source "
+            << sources[i] << " frame " << below[i];
+      }
+    }
   }
 }
 
