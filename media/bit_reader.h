@@ -33,6 +33,24 @@ class BitReader {
     return true;
   }
 
+  // At least `bytes` bytes of input are not yet loaded: that many reads of up to 56 bits
+  // each may use the unchecked calls below.
+  bool HasBytesAhead(size_t bytes) const { return length_ - next_ >= bytes; }
+  // Unchecked: tops the buffer up to at least 56 bits; needs 8 bytes ahead.
+  void RefillUnchecked() {
+    uint64_t word;
+    std::memcpy(&word, data_ + next_, 8);  // little-endian hosts only
+    buffer_ |= MirrorBytes(word) << count_;
+    next_ += static_cast<size_t>(63 - count_) >> 3;
+    count_ |= 56;
+  }
+  // Unchecked: takes an n-bit field (n <= 56) from a buffer that holds at least n bits.
+  uint32_t TakeUnchecked(int n) {
+    const uint32_t value = static_cast<uint32_t>(buffer_ & ((uint64_t{1} << n) - 1));
+    Drop(n);
+    return value;
+  }
+
   // Reads an n-bit field (0 <= n <= 32); false, reading nothing, when fewer bits are left.
   bool read(int n, uint32_t& value) {
     if (bitsLeft_ < static_cast<size_t>(n)) return false;
@@ -60,11 +78,7 @@ class BitReader {
   // Tops the buffer up to at least 56 bits while input remains.
   void Refill() {
     if (length_ - next_ >= 8) {
-      uint64_t word;
-      std::memcpy(&word, data_ + next_, 8);  // little-endian hosts only
-      buffer_ |= MirrorBytes(word) << count_;
-      next_ += static_cast<size_t>(63 - count_) >> 3;
-      count_ |= 56;
+      RefillUnchecked();
       return;
     }
     while (count_ <= 56 && next_ < length_) {

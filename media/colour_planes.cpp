@@ -10,6 +10,34 @@ constexpr int kBlue = 0, kGreen = 1, kRed = 2;
 constexpr int32_t kMax = 0xFF0000;
 constexpr int32_t kKeep5 = 0xF80000, kKeep6 = 0xFC0000;
 
+// The colour tables as arithmetic, so that eight pixels convert at once: x * factor
+// truncated is x * whole + trunc(x * fraction), and trunc(|x| * fraction) is
+// (|x| * fractionIn16) >> 16 for every |x| <= 128 (checked below against the tables).
+struct ColourFactor {
+  int32_t whole;
+  int32_t fraction;  // ceil(fraction * 65536)
+  bool negative;     // the factor's sign
+};
+constexpr ColourFactor kRedFromCr{91881, 30933, false}, kGreenFromCb{22553, 36638, true},
+    kGreenFromCr{46801, 57609, true}, kBlueFromCb{116129, 51905, false};
+
+constexpr int32_t ScalarFactor(const ColourFactor& f, int32_t x) {
+  const int32_t magnitude = x < 0 ? -x : x;
+  const int32_t part = (magnitude * f.fraction) >> 16;
+  const int32_t product = x * f.whole + (x < 0 ? -part : part);
+  return f.negative ? -product : product;
+}
+
+constexpr bool MatchesTable(const ColourFactor& f, const std::array<int32_t, 256>& table) {
+  for (int x = -128; x < 128; ++x)
+    if (ScalarFactor(f, x) != table[x + 128]) return false;
+  return true;
+}
+static_assert(MatchesTable(kRedFromCr, kColourTables.red) &&
+              MatchesTable(kGreenFromCb, kColourTables.greenFromCb) &&
+              MatchesTable(kGreenFromCr, kColourTables.greenFromCr) &&
+              MatchesTable(kBlueFromCb, kColourTables.blue));
+
 // Eight lanes, lane r for row r of the strip.
 using Lanes = int32_t __attribute__((vector_size(32)));
 
@@ -22,6 +50,15 @@ PACK_INLINE Lanes Load(const int32_t* p) {
   return v;
 }
 
+// The vector form of ScalarFactor.
+PACK_INLINE Lanes Factor(const ColourFactor& f, Lanes x) {
+  const Lanes sign = x >> 31;  // -1 where negative
+  const Lanes magnitude = (x ^ sign) - sign;
+  const Lanes part = (((magnitude * f.fraction) >> 16) ^ sign) - sign;
+  const Lanes product = x * f.whole + part;
+  return f.negative ? -product : product;
+}
+
 // Clamps every lane to 0 ... kMax.
 PACK_INLINE Lanes Clamp(Lanes v) {
   v &= ~(v >> 31);
@@ -29,26 +66,10 @@ PACK_INLINE Lanes Clamp(Lanes v) {
   return (v & ~above) | (kMax & above);
 }
 
-// Lane r - 1 moved to lane r, 0 in lane 0: what each row passes to the row below.
-PACK_INLINE Lanes FromAbove(Lanes half) {
-  const Lanes zero = {0, 0, 0, 0, 0, 0, 0, 0};
-  return __builtin_shufflevector(half, zero, 8, 0, 1, 2, 3, 4, 5, 6);
-}
-
-struct ChannelState {
-  const int32_t* diagonals;
-  int32_t* carry;
-  Lanes half = {0, 0, 0, 0, 0, 0, 0, 0};  // what the previous diagonal passes on
-};
-
-// Settles one channel of diagonal t and returns its clamped values; `lastLane` is the lane
-// whose pixel ends its row (it passes nothing on), or -1.
-PACK_INLINE Lanes Settle(ChannelState& channel, int t, int32_t keep, int lastLane) {
-  const Lanes v = Clamp(Load(channel.diagonals + static_cast<size_t>(t) * 8) + channel.half +
-                        FromAbove(channel.half));
-  channel.half = (v & ~keep) >> 1;  // v - (v & keep), v being non-negative
-  if (lastLane >= 0) channel.half[lastLane] = 0;
-  return v;
+// What each row passes to the row below moves one lane up; lane 0 takes `fromCarry`.
+PACK_INLINE Lanes FromAbove(Lanes half, int32_t fromCarry) {
+  const Lanes carry = {fromCarry, 0, 0, 0, 0, 0, 0, 0};
+  return __builtin_shufflevector(half, carry, 8, 0, 1, 2, 3, 4, 5, 6);
 }
 
 template <bool kWide>
@@ -56,24 +77,46 @@ struct Packer {
   static constexpr int32_t kGreenKeep = kWide ? kKeep6 : kKeep5;
   static constexpr int kGreenShift = kWide ? 18 : 19, kRedShift = kWide ? 11 : 10;
 
-  ChannelState blue, green, red;
+  ColourPlanes::Strip& strip;
   int width;
   uint16_t* out;
+  Lanes half[3] = {};  // what the previous diagonal passes on, per channel
+
+  // Clamps one channel of diagonal t, keeps what it passes on, returns the clamped values.
+  PACK_INLINE Lanes Settle(int channel, Lanes value, int32_t keep, int32_t fromCarry,
+                           Lanes passMask) {
+    const Lanes v = Clamp(value + half[channel] + FromAbove(half[channel], fromCarry));
+    half[channel] = ((v & ~keep) >> 1) & passMask;  // v - (v & keep), v being non-negative
+    return v;
+  }
 
   // Diagonal t; kInside: every lane's pixel is inside the decoded columns and none ends its
   // row, so nothing needs checking.
   template <bool kInside>
   PACK_INLINE void Step(int t, int columns) {
-    const int lastLane = kInside || t < width - 1 || t - (width - 1) >= 8 ? -1 : t - (width - 1);
-    const Lanes b = Settle(blue, t, kKeep5, lastLane);
-    const Lanes g = Settle(green, t, kGreenKeep, lastLane);
-    const Lanes r = Settle(red, t, kKeep5, lastLane);
+    const size_t at = static_cast<size_t>(t) * 8;
+    const Lanes luma = Load(strip.luma.data() + at), cb = Load(strip.cb.data() + at),
+                cr = Load(strip.cr.data() + at);
+    const Lanes y16 = (luma + 128) << 16;
+    const Lanes blue = y16 + Factor(kBlueFromCb, cb);
+    const Lanes green = y16 + Factor(kGreenFromCb, cb) + Factor(kGreenFromCr, cr);
+    const Lanes red = y16 + Factor(kRedFromCr, cr);
+    // Lanes before the strip's first column and the pixel that ends its row pass nothing.
+    Lanes passMask = {-1, -1, -1, -1, -1, -1, -1, -1};
+    if (!kInside) {
+      for (int lane = 0; lane < 8; ++lane)
+        if (t - lane < 0 || t - lane == width - 1) passMask[lane] = 0;
+    }
+    const bool carried = kInside || t < width;
+    const Lanes b = Settle(kBlue, blue, kKeep5, carried ? strip.carry[kBlue][t] : 0, passMask);
+    const Lanes g =
+        Settle(kGreen, green, kGreenKeep, carried ? strip.carry[kGreen][t] : 0, passMask);
+    const Lanes r = Settle(kRed, red, kKeep5, carried ? strip.carry[kRed][t] : 0, passMask);
     const Lanes pixels = (r >> 19) << kRedShift | (g >> kGreenShift) << 5 | (b >> 19);
-    // Row 7 passes its error down into the carry row of the next strip.
+    // Row 7 passes its error down into the carry row of the next strip; carry[t - 7] has
+    // been read already.
     if (kInside || (t >= 7 && t - 7 < width)) {
-      blue.carry[t - 7] = blue.half[7];
-      green.carry[t - 7] = green.half[7];
-      red.carry[t - 7] = red.half[7];
+      for (int channel = 0; channel < 3; ++channel) strip.carry[channel][t - 7] = half[channel][7];
     }
     for (int lane = 0; lane < 8; ++lane) {
       const int x = t - lane;
@@ -85,75 +128,60 @@ struct Packer {
   PACK_INLINE void Run(int columns) {
     const int insideEnd = columns < width ? columns : width - 1;
     int t = 0;
-    for (; t < 7 && t < width + 7; ++t) Step<false>(t, columns);
+    for (; t < 7; ++t) Step<false>(t, columns);
     for (; t < insideEnd; ++t) Step<true>(t, columns);
     for (; t < width + 7; ++t) Step<false>(t, columns);
   }
 };
 
-template <bool kWide>
-PACK_INLINE void PackDiagonals(ColourPlanes::Channel* channels, int width, uint16_t* out,
-                               int columns) {
-  Packer<kWide> packer{{channels[kBlue].diagonals.data(), channels[kBlue].carry.data()},
-                       {channels[kGreen].diagonals.data(), channels[kGreen].carry.data()},
-                       {channels[kRed].diagonals.data(), channels[kRed].carry.data()},
-                       width,
-                       out};
-  packer.Run(columns);
-}
-
 // The packing loop for machines with wide vectors and for all others; the same result.
-__attribute__((target_clones("avx2", "default"))) void PackDiagonals565(
-    ColourPlanes::Channel* channels, int width, uint16_t* out, int columns) {
-  PackDiagonals<true>(channels, width, out, columns);
+__attribute__((target_clones("avx2", "default"))) void Pack565(ColourPlanes::Strip& strip,
+                                                               int width, uint16_t* out,
+                                                               int columns) {
+  Packer<true>{strip, width, out}.Run(columns);
 }
 
-__attribute__((target_clones("avx2", "default"))) void PackDiagonals555(
-    ColourPlanes::Channel* channels, int width, uint16_t* out, int columns) {
-  PackDiagonals<false>(channels, width, out, columns);
+__attribute__((target_clones("avx2", "default"))) void Pack555(ColourPlanes::Strip& strip,
+                                                               int width, uint16_t* out,
+                                                               int columns) {
+  Packer<false>{strip, width, out}.Run(columns);
 }
 
 }  // namespace
 
 ColourPlanes::ColourPlanes(int width) : width_(width) {
-  for (Channel& channel : channels_) {
-    // Diagonal places outside the strip stay 0 for good.
-    channel.diagonals.assign(static_cast<size_t>(width + 7) * 8, 0);
-    channel.carry.assign(static_cast<size_t>(width), 0);
-  }
+  const size_t places = static_cast<size_t>(width + 7) * 8;
+  strip_.luma.assign(places, 0);
+  strip_.cb.assign(places, 0);
+  strip_.cr.assign(places, 0);
+  ClearCarry();
 }
 
 void ColourPlanes::ClearCarry() {
-  for (Channel& channel : channels_) channel.carry.assign(channel.carry.size(), 0);
+  for (auto& carry : strip_.carry) carry.assign(static_cast<size_t>(width_), 0);
 }
 
 void ColourPlanes::StoreBlock(int x, const int32_t* luma, const int32_t* cb, const int32_t* cr) {
-  const ColourTables& t = kColourTables;
-  int32_t* blue = channels_[kBlue].diagonals.data();
-  int32_t* green = channels_[kGreen].diagonals.data();
-  int32_t* red = channels_[kRed].diagonals.data();
-  for (int r = 0; r < 8; ++r) {
-    for (int c = 0; c < 8; ++c) {
-      const int i = r * 8 + c;
-      const size_t at = static_cast<size_t>(x + c + r) * 8 + r;
-      const int32_t y16 = (luma[i] + 128) << 16;
-      const int b = cb[i] + 128, q = cr[i] + 128;
-      blue[at] = y16 + t.blue[b];
-      green[at] = y16 + t.greenFromCb[b] + t.greenFromCr[q];
-      red[at] = y16 + t.red[q];
+  int32_t* y = strip_.luma.data();
+  int32_t* b = strip_.cb.data();
+  int32_t* q = strip_.cr.data();
+  for (int c = 0; c < 8; ++c) {
+    // Column c of the block: rows r at diagonal x + c + r, lane r.
+    const size_t first = static_cast<size_t>(x + c) * 8;
+    for (int r = 0; r < 8; ++r) {
+      const size_t at = first + static_cast<size_t>(r) * 9;
+      y[at] = luma[c * 8 + r];
+      b[at] = cb[c * 8 + r];
+      q[at] = cr[c * 8 + r];
     }
   }
 }
 
 void ColourPlanes::Pack(uint16_t* out, int columns, PixelFormat format) {
-  // The carry row joins row 0 (lane 0 of diagonal x).
-  for (Channel& channel : channels_)
-    for (int x = 0; x < columns; ++x)
-      channel.diagonals[static_cast<size_t>(x) * 8] += channel.carry[x];
   if (format == PixelFormat::Rgb565) {
-    PackDiagonals565(channels_, width_, out, columns);
+    Pack565(strip_, width_, out, columns);
   } else {
-    PackDiagonals555(channels_, width_, out, columns);
+    Pack555(strip_, width_, out, columns);
   }
 }
 

@@ -1,13 +1,13 @@
 #pragma once
-// Colour conversion and packing: the transformed luma and chroma blocks become blue, green
-// and red planes of 16.16 fixed-point values, one strip of 8 rows at a time, and the strip
-// is packed into 16-bit pixels with error diffusion. A ninth row carries the error of the
-// strip's last row into the next strip.
+// Colour conversion and packing: the transformed luma and chroma blocks of one strip of 8
+// rows become blue, green and red values in 16.16 fixed point, packed into 16-bit pixels
+// with error diffusion. A carry row takes the error of the strip's last row into the next
+// strip.
 //
 // A pixel takes error from its left and upper neighbours only, so the pixels of one
 // anti-diagonal of the strip (row r, column t - r for r = 0 ... 7) depend only on the
-// diagonal before. The planes are stored by diagonal (element [t][r] is row r, column
-// t - r) and packed eight pixels, one from each row, at a time.
+// diagonal before. The samples are stored by diagonal (element [t][r] is row r, column
+// t - r) and converted and packed eight pixels, one from each row, at a time.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,25 +28,25 @@ class ColourPlanes {
 
   // Sets the carry row to zero (at the start of an image).
   void ClearCarry();
-  // Converts one 8 x 8 pixel block (limited samples, row-major) into rows 0 ... 7,
-  // columns x ... x + 7.
+  // Takes one 8 x 8 pixel block of limited samples (-128 ... 127) for rows 0 ... 7,
+  // columns x ... x + 7; each block is column after column (sample of row r, column c at
+  // c * 8 + r).
   void StoreBlock(int x, const int32_t* luma, const int32_t* cb, const int32_t* cr);
-  // Adds the carry row to row 0, then packs rows 0 ... 7 of the first `columns` columns
-  // into output rows starting at `out` (row pitch = the plane width), passing each pixel's
-  // rounding error on to the right and down; the last pixel of a row passes nothing on,
-  // and the error passed down from row 7 becomes the new carry row. Rows 0 ... 7 are used
-  // up.
+  // Converts the first `columns` columns of rows 0 ... 7 to colour (the carry row added to
+  // row 0) and packs them into output rows starting at `out` (row pitch = the width),
+  // passing each pixel's rounding error on to the right and down; the last pixel of a row
+  // passes nothing on, and the error passed down from row 7 becomes the new carry row.
   void Pack(uint16_t* out, int columns, PixelFormat format);
 
-  // The planes of one channel, by diagonal, and its carry row.
-  struct Channel {
-    std::vector<int32_t> diagonals;  // (width + 7) x 8
-    std::vector<int32_t> carry;      // width
+  // Samples by diagonal ((width + 7) x 8 each) and the carry rows, blue, green, red.
+  struct Strip {
+    std::vector<int32_t> luma, cb, cr;
+    std::vector<int32_t> carry[3];
   };
 
  private:
   int width_;
-  Channel channels_[3];  // blue, green, red
+  Strip strip_;
 };
 
 }  // namespace media

@@ -1,8 +1,6 @@
 #include "media/dct_image.h"
 
 #include <cstdio>
-#include <memory>
-#include <new>
 
 #include "media/colour_planes.h"
 #include "media/dct_payload.h"
@@ -32,21 +30,26 @@ void ShowCapacityMessage(DctLayout layout, PixelFormat format, uint32_t needed,
 }
 
 // Decodes one 8 x 8 pixel block (luma, first chroma, second chroma) into the planes.
-bool DecodePixelBlock(DctBlockReader& reader, const QuantSteps& tables, ColourPlanes& planes,
-                      int x) {
-  alignas(32) int32_t blocks[3][64];
+// `coefficients` (three blocks) is all 0 before and after. All three are read before any is
+// transformed, which gives the coefficient stores time to land before the transform's wide
+// loads.
+bool DecodePixelBlock(DctBlockReader& reader, const QuantSteps& tables, int32_t (*coefficients)[64],
+                      ColourPlanes& planes, int x) {
+  bool dcOnly[3];
   for (int component = 0; component < 3; ++component) {
-    bool dcOnly;
-    if (!reader.DecodeComponent(component == 0 ? tables.luma : tables.chroma, blocks[component],
-                                dcOnly))
+    if (!reader.DecodeComponent(component == 0 ? tables.luma : tables.chroma,
+                                coefficients[component], dcOnly[component]))
       return false;
-    if (dcOnly) {
-      InverseTransformDcOnly(blocks[component]);
+  }
+  alignas(32) int32_t samples[3][64];
+  for (int component = 0; component < 3; ++component) {
+    if (dcOnly[component]) {
+      InverseTransformDcOnly(coefficients[component], samples[component]);
     } else {
-      InverseTransform(blocks[component]);
+      InverseTransform(coefficients[component], samples[component]);
     }
   }
-  planes.StoreBlock(x, blocks[0], blocks[1], blocks[2]);
+  planes.StoreBlock(x, samples[0], samples[1], samples[2]);
   return true;
 }
 
@@ -64,25 +67,26 @@ DctStatus DecodeDctImage(uint16_t* pixels, const uint8_t* payload, size_t payloa
     return DctStatus::CapacityExceeded;
   }
 
-  // The symbol buffer holds the declared count; a stream that decodes to more is damaged.
-  std::unique_ptr<uint8_t[]> symbols(new (std::nothrow) uint8_t[streams.symbolCount + 1]);
-  if (!symbols) return DctStatus::Damaged;
+  // Symbols are decoded as the blocks need them; a block needing more than the declared
+  // count is damaged.
   HuffmanDecoder huffman;
-  const HuffmanDecoder::Result expanded =
-      huffman.Expand(streams.huffman, streams.huffmanLength, symbols.get(), streams.symbolCount);
+  HuffmanDecoder::SymbolReader symbols;
+  if (!huffman.Begin(streams.huffman, streams.huffmanLength, symbols)) return DctStatus::Damaged;
 
   const int width = LayoutWidth(layout);
   const int strips = LayoutHeight(layout) / 8;
-  DctBlockReader reader(symbols.get(), expanded.count, streams);
+  DctBlockReader reader(symbols, streams.symbolCount, streams);
   ColourPlanes planes(width);
   planes.ClearCarry();
+  alignas(32) int32_t coefficients[3][64] = {};
   for (int strip = 0; strip < strips; ++strip) {
     int columns = 0;
-    while (columns < width && DecodePixelBlock(reader, tables, planes, columns)) columns += 8;
+    while (columns < width && DecodePixelBlock(reader, tables, coefficients, planes, columns))
+      columns += 8;
     planes.Pack(pixels + static_cast<size_t>(strip) * 8 * width, columns, format);
     if (columns < width) return DctStatus::Damaged;
   }
-  return expanded.complete ? DctStatus::Complete : DctStatus::Damaged;
+  return DctStatus::Complete;
 }
 
 }  // namespace media

@@ -1,7 +1,5 @@
 #include "media/dct_payload.h"
 
-#include <cstring>
-
 #include "media/dct_tables.h"
 
 namespace media {
@@ -12,6 +10,16 @@ uint32_t ReadLe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
+
+// Each byte with its bit order reversed.
+constexpr std::array<uint8_t, 256> MirroredBytes() {
+  std::array<uint8_t, 256> table{};
+  for (int i = 0; i < 256; ++i)
+    for (int bit = 0; bit < 8; ++bit)
+      if (i & (1 << bit)) table[i] |= static_cast<uint8_t>(0x80 >> bit);
+  return table;
+}
+constexpr std::array<uint8_t, 256> kMirroredByte = MirroredBytes();
 
 // The part [offset, offset + want) of a buffer of `length` bytes that exists.
 size_t Available(size_t length, size_t offset, size_t want) {
@@ -39,39 +47,68 @@ bool ParseDctPayload(const uint8_t* bytes, size_t length, DctPayload& payload) {
   return true;
 }
 
-bool DctBlockReader::DecodeComponent(const std::array<int32_t, 64>& steps, int32_t* coefficients,
-                                     bool& dcOnly) {
-  uint32_t dc;
-  if (!dc_.read(8, dc)) return false;
-  coefficients[0] = static_cast<int8_t>(dc) * steps[0];
-  dcOnly = nextSymbol_ < symbolCount_ && symbols_[nextSymbol_] == 0x00;
-  if (dcOnly) {
-    ++nextSymbol_;
-    return true;
-  }
-  std::memset(coefficients + 1, 0, 63 * sizeof(int32_t));
+namespace {
+
+// A block reads at most 63 x 15 bits of the AC-bits stream.
+constexpr size_t kBlockAcBytes = 128;
+
+// The AC coefficients of one block. kChecked: every AC-bits read is checked against the end
+// of the stream; without it, the caller has made sure a whole block's worth is there.
+// Returns false at an inconsistency.
+template <bool kChecked>
+inline bool DecodeAc(HuffmanDecoder::SymbolReader& symbols, uint32_t& symbolsLeft,
+                     BitReader& acBits, const std::array<int32_t, 64>& steps, int32_t* coefficients,
+                     bool& dcOnly) {
+  // Sixteen zeros (0xF0) need no case of their own: fifteen zeros and a coefficient of no
+  // bits, which is 0, advance the same and pass coefficient 63 at the same point.
   int k = 1;
   while (k != 64) {
-    if (nextSymbol_ == symbolCount_) return false;
-    const int symbol = symbols_[nextSymbol_++];
-    if (symbol == 0x00) return true;
-    if (symbol == 0xF0) {
-      k += 16;
-      if (k > 64) return false;
-      continue;
+    if (symbolsLeft == 0) return false;
+    --symbolsLeft;
+    const int symbol = symbols.Next();
+    if (symbol == 0x00) {
+      dcOnly = k == 1;
+      return true;
     }
+    if (symbol < 0 || symbol == kEndOfStreamSymbol) return false;
     k += symbol >> 4;
     if (k > 63) return false;
     const int size = symbol & 15;
     uint32_t bits;
-    if (!acBits_.read(size, bits)) return false;
-    int32_t value = static_cast<int32_t>(bits);
-    if (size > 0 && (bits >> (size - 1) & 1) == 0) value = value - (1 << size) + 1;
+    if (kChecked) {
+      if (!acBits.read(size, bits)) return false;
+    } else {
+      acBits.RefillUnchecked();
+      bits = acBits.TakeUnchecked(size);
+    }
+    // A value whose top bit is 0 is negative: bits - (2^size - 1).
+    const int32_t negative = ((bits << 1) >> size) == 0 ? (1 << size) - 1 : 0;
     const int position = kZigZag[k];
-    coefficients[position] = value * steps[position];
+    coefficients[position] = (static_cast<int32_t>(bits) - negative) * steps[position];
     ++k;
   }
   return true;
+}
+
+}  // namespace
+
+bool DctBlockReader::DecodeComponent(const std::array<int32_t, 64>& steps, int32_t* coefficients,
+                                     bool& dcOnly) {
+  if (nextDc_ == dcLength_) return false;
+  coefficients[0] = static_cast<int8_t>(kMirroredByte[dc_[nextDc_++]]) * steps[0];
+  dcOnly = false;
+  // Working copies, so that the loop keeps them in registers.
+  HuffmanDecoder::SymbolReader symbols = symbols_;
+  BitReader acBits = acBits_;
+  uint32_t symbolsLeft = symbolsLeft_;
+  const bool consistent =
+      acBits.HasBytesAhead(kBlockAcBytes)
+          ? DecodeAc<false>(symbols, symbolsLeft, acBits, steps, coefficients, dcOnly)
+          : DecodeAc<true>(symbols, symbolsLeft, acBits, steps, coefficients, dcOnly);
+  symbols_ = symbols;
+  acBits_ = acBits;
+  symbolsLeft_ = symbolsLeft;
+  return consistent;
 }
 
 }  // namespace media

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "media/bit_reader.h"
+#include "media/huffman_decoder.h"
 
 namespace media {
 
@@ -32,27 +33,35 @@ struct DctPayload {
 // missing.
 bool ParseDctPayload(const uint8_t* bytes, size_t length, DctPayload& payload);
 
-// Reads component blocks from the expanded symbols and the two bit streams.
+// Reads component blocks from the Huffman-coded symbols and the two bit streams.
 class DctBlockReader {
  public:
-  DctBlockReader(const uint8_t* symbols, size_t symbolCount, const DctPayload& payload)
+  // `symbols` is positioned at the first code (HuffmanDecoder::Begin); at most
+  // `symbolLimit` symbols are read.
+  DctBlockReader(const HuffmanDecoder::SymbolReader& symbols, uint32_t symbolLimit,
+                 const DctPayload& payload)
       : symbols_(symbols),
-        symbolCount_(symbolCount),
+        symbolsLeft_(symbolLimit),
         acBits_(payload.acBits, payload.acBitsLength),
-        dc_(payload.dc, payload.dcLength) {}
+        dc_(payload.dc),
+        dcLength_(payload.dcLength) {}
 
-  // Decodes the next component block into `coefficients` (natural order), each coded value
-  // times its step in `steps`; `dcOnly` tells whether the block ended right after its DC.
-  // False at the first inconsistency: a stream that ends, or a run that passes coefficient
+  // Decodes the next component block into `coefficients` (natural order, all 0 on entry),
+  // each coded value times its step in `steps`; `dcOnly` tells whether the block ended
+  // right after its DC. False at the first inconsistency: a stream that ends, the end
+  // symbol or more symbols than the limit inside a block, or a run that passes coefficient
   // 63; the coefficients are then undefined.
   bool DecodeComponent(const std::array<int32_t, 64>& steps, int32_t* coefficients, bool& dcOnly);
 
  private:
-  const uint8_t* symbols_;
-  size_t symbolCount_;
-  size_t nextSymbol_ = 0;
+  HuffmanDecoder::SymbolReader symbols_;
+  uint32_t symbolsLeft_;
   BitReader acBits_;
-  BitReader dc_;
+  // Every field of the DC stream is 8 bits, so each one is a whole byte (read with its bits
+  // in mirrored order).
+  const uint8_t* dc_;
+  size_t dcLength_;
+  size_t nextDc_ = 0;
 };
 
 }  // namespace media

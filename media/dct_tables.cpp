@@ -30,19 +30,4 @@ const std::array<int32_t, 64> kAanScale = {
     4520,  12873, 17855, 16819, 15137, 12873, 10114, 6967,  3552,  8867,  12299, 11585, 10426,
     8867,  6967,  4799,  2446,  4520,  6270,  5906,  5315,  4520,  3552,  2446,  1247};
 
-namespace {
-
-// x * factor truncated toward zero, for x = -128 ... 127.
-constexpr std::array<int32_t, 256> FixedPointRamp(double factor) {
-  std::array<int32_t, 256> table{};
-  for (int i = 0; i < 256; ++i) table[i] = static_cast<int32_t>((i - 128) * factor);
-  return table;
-}
-
-}  // namespace
-
-// 1.402, 0.34414, 0.71414 and 1.772 (JFIF) times 65536.
-const ColourTables kColourTables = {FixedPointRamp(91881.472), FixedPointRamp(-22553.55904),
-                                    FixedPointRamp(-46801.87904), FixedPointRamp(116129.792)};
-
 }  // namespace media

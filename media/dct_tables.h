@@ -23,7 +23,19 @@ struct ColourTables {
   std::array<int32_t, 256> greenFromCr;  // trunc(x * -0.71414 * 65536)
   std::array<int32_t, 256> blue;         // trunc(x * 1.772 * 65536)
 };
-extern const ColourTables kColourTables;
+namespace detail {
+// x * factor truncated toward zero, for x = -128 ... 127.
+constexpr std::array<int32_t, 256> FixedPointRamp(double factor) {
+  std::array<int32_t, 256> table{};
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<int32_t>((i - 128) * factor);
+  return table;
+}
+}  // namespace detail
+
+// 1.402, 0.34414, 0.71414 and 1.772 (JFIF) times 65536.
+inline constexpr ColourTables kColourTables = {
+    detail::FixedPointRamp(91881.472), detail::FixedPointRamp(-22553.55904),
+    detail::FixedPointRamp(-46801.87904), detail::FixedPointRamp(116129.792)};
 
 // The output limiter: clamp(trunc(v / 16), -128, 127) for any v.
 inline int32_t LimitSample(int32_t v) {

@@ -1,7 +1,5 @@
 #include "media/huffman_decoder.h"
 
-#include "media/bit_reader.h"
-
 namespace media {
 
 namespace {
@@ -73,34 +71,37 @@ void HuffmanDecoder::BuildLookup() {
   }
 }
 
+bool HuffmanDecoder::Begin(const uint8_t* source, size_t length, SymbolReader& reader) {
+  std::array<uint8_t, 256> counts;
+  const size_t header = ReadHuffmanCounts(source, length, counts);
+  if (header == 0) return false;
+  tree_ = BuildHuffmanTree(counts);
+  BuildLookup();
+  reader.bits_ = BitReader(source + header, length - header);
+  reader.lookup_ = lookup_.data();
+  reader.tree_ = &tree_;
+  return true;
+}
+
 HuffmanDecoder::Result HuffmanDecoder::Expand(const uint8_t* source, size_t length,
                                               uint8_t* destination, size_t capacity) {
   Result result;
-  std::array<uint8_t, 256> counts;
-  const size_t header = ReadHuffmanCounts(source, length, counts);
-  if (header == 0) return result;
-  tree_ = BuildHuffmanTree(counts);
-  BuildLookup();
-
-  BitReader reader(source + header, length - header);
-  constexpr uint32_t kLookupMask = (1u << kLookupBits) - 1;
+  SymbolReader reader;
+  if (!Begin(source, length, reader)) return result;
+  // The reader is local: stores to the byte destination could otherwise alias it.
+  size_t count = 0;
   for (;;) {
-    const LookupEntry entry = lookup_[reader.peek32() & kLookupMask];
-    int node = entry.node;
-    if (!reader.skip(entry.bits)) return result;
-    // A code longer than the lookup goes on one bit at a time.
-    while (node > kEndOfStreamSymbol) {
-      uint32_t bit;
-      if (!reader.read(1, bit)) return result;
-      node = tree_.child[node][bit];
-    }
-    if (node == kEndOfStreamSymbol) {
+    const int symbol = reader.Next();
+    if (symbol < 0) break;
+    if (symbol == kEndOfStreamSymbol) {
       result.complete = true;
-      return result;
+      break;
     }
-    if (result.count == capacity) return result;
-    destination[result.count++] = static_cast<uint8_t>(node);
+    if (count == capacity) break;
+    destination[count++] = static_cast<uint8_t>(symbol);
   }
+  result.count = count;
+  return result;
 }
 
 }  // namespace media

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "media/bit_reader.h"
+
 namespace media {
 
 constexpr int kEndOfStreamSymbol = 256;
@@ -41,10 +43,16 @@ class HuffmanDecoder {
   // symbol follows.
   Result Expand(const uint8_t* source, size_t length, uint8_t* destination, size_t capacity);
 
-  // The tree of the most recent Expand.
+  // Symbol by symbol instead of a whole expansion. A reader holds what decoding needs and is
+  // cheap to copy; it stays valid as long as the decoder that made it and the block.
+  class SymbolReader;
+  // Reads the count header of the block and builds the tree; false when the block ends
+  // inside the header.
+  bool Begin(const uint8_t* source, size_t length, SymbolReader& reader);
+
+  // The tree of the most recent Expand or Begin.
   const HuffmanTree& tree() const { return tree_; }
 
- private:
   // Fast lookup of the next kLookupBits bits: a symbol with its code length, or for longer
   // codes the node reached after kLookupBits bits.
   static constexpr int kLookupBits = 11;
@@ -52,10 +60,37 @@ class HuffmanDecoder {
     uint16_t node;  // symbol (<= 256) or inner node to continue from
     uint8_t bits;   // bits consumed
   };
+
+ private:
   void BuildLookup();
 
   HuffmanTree tree_;
   std::vector<LookupEntry> lookup_;
+};
+
+class HuffmanDecoder::SymbolReader {
+ public:
+  // The next symbol: 0 ... 255, kEndOfStreamSymbol, or -1 when the code bits end inside a
+  // code.
+  int Next() {
+    constexpr uint32_t kLookupMask = (1u << kLookupBits) - 1;
+    const LookupEntry entry = lookup_[bits_.peek32() & kLookupMask];
+    if (!bits_.skip(entry.bits)) return -1;
+    int node = entry.node;
+    // A code longer than the lookup goes on one bit at a time.
+    while (node > kEndOfStreamSymbol) {
+      uint32_t bit;
+      if (!bits_.read(1, bit)) return -1;
+      node = tree_->child[node][bit];
+    }
+    return node;
+  }
+
+ private:
+  friend class HuffmanDecoder;
+  BitReader bits_;
+  const LookupEntry* lookup_ = nullptr;
+  const HuffmanTree* tree_ = nullptr;
 };
 
 }  // namespace media

@@ -25,7 +25,9 @@ inline int32_t Mul(int32_t x, Multiplier k) {
 }
 
 // The one-dimensional transform applied to the eight columns of `in` (element c of row i
-// is in[i * 8 + c]); column c's results go to out[c * 8 + i], that is transposed.
+// is in[i * 8 + c]); column c's result i goes to out[c * 8 + i] (kTranspose) or to
+// out[i * 8 + c].
+template <bool kTranspose>
 inline void TransformColumns(const int32_t* in, int32_t* out) {
   int32_t y[8][8];
   for (int c = 0; c < 8; ++c) {
@@ -52,25 +54,28 @@ inline void TransformColumns(const int32_t* in, int32_t* out) {
     y[3][c] = e3 - o4;
   }
   for (int c = 0; c < 8; ++c)
-    for (int i = 0; i < 8; ++i) out[c * 8 + i] = y[i][c];
+    for (int i = 0; i < 8; ++i) out[kTranspose ? c * 8 + i : i * 8 + c] = y[i][c];
 }
 
 }  // namespace
 
 // Cloned for machines with wide vectors; the same result on every machine.
-__attribute__((target_clones("avx2", "default"))) void InverseTransform(int32_t* block) {
+__attribute__((target_clones("avx2", "default"))) void InverseTransform(int32_t* coefficients,
+                                                                        int32_t* samples) {
   int32_t columns[64];
   // Columns first; their results come out transposed, so the rows of the block are now
-  // columns and the same pass does them, transposing them back.
-  TransformColumns(block, columns);
-  TransformColumns(columns, block);
-  for (int i = 0; i < 64; ++i) block[i] = LimitSample(block[i]);
+  // columns and the same pass does them, its results staying column after column.
+  TransformColumns<true>(coefficients, columns);
+  for (int i = 0; i < 64; ++i) coefficients[i] = 0;
+  TransformColumns<false>(columns, samples);
+  for (int i = 0; i < 64; ++i) samples[i] = LimitSample(samples[i]);
 }
 
-void InverseTransformDcOnly(int32_t* block) {
+void InverseTransformDcOnly(int32_t* coefficients, int32_t* samples) {
   // With only the first coefficient set every pass copies it to all eight outputs.
-  const int32_t sample = LimitSample(block[0]);
-  for (int i = 0; i < 64; ++i) block[i] = sample;
+  const int32_t sample = LimitSample(coefficients[0]);
+  coefficients[0] = 0;
+  for (int i = 0; i < 64; ++i) samples[i] = sample;
 }
 
 }  // namespace media

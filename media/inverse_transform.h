@@ -6,12 +6,14 @@
 
 namespace media {
 
-// Transforms the 64 coefficients in place (columns, then rows, no rounding between the
-// passes) and limits every value: block[i] becomes clamp(trunc(v / 16), -128, 127).
-// Arithmetic wraps on overflow as 32-bit machine arithmetic does.
-void InverseTransform(int32_t* block);
+// Transforms the 64 coefficients (natural order; columns, then rows, no rounding between the
+// passes) into 64 samples, each limited: clamp(trunc(v / 16), -128, 127), column after
+// column (the sample of row r, column c at c * 8 + r). The coefficients are left all
+// 0, ready for the next block. Arithmetic wraps on overflow as 32-bit machine arithmetic
+// does.
+void InverseTransform(int32_t* coefficients, int32_t* samples);
 
-// The same for a block whose coefficients are all 0 but the first.
-void InverseTransformDcOnly(int32_t* block);
+// The same for coefficients that are all 0 but the first.
+void InverseTransformDcOnly(int32_t* coefficients, int32_t* samples);
 
 }  // namespace media
