@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "render/software/down_filter.h"
 #include "render/software/software_renderer.h"
 #include "tests/render/fake_platform.h"
 
@@ -198,6 +199,29 @@ TEST_F(CubeRenderTest, FilteredFrameKeepsSizeAndPositionOfThePicture) {
       }
     EXPECT_EQ(same, uniform) << v.name;
     EXPECT_GT(uniform, Width * Height / 2) << v.name;
+  }
+}
+
+TEST_F(CubeRenderTest, FilteredFrameIsThePlainDoubleSizeFrameFilteredDown) {
+  // A plain frame at 1280 x 960 is the double-size picture of the filtered pass.
+  std::unique_ptr<Renderer> large = createOffscreenSoftwareRenderer();
+  ASSERT_TRUE(large->Prepare());
+  large->SetSize(2 * Width, 2 * Height, 16);
+  auto texel = [](int k, int row, int column) {
+    return static_cast<Pixel16>((k * 2654435761u + row * 40503u + column * 9176u) >> 5);
+  };
+  FillTiles(texel);
+  Pixel16* largeTiles = large->GetCubeTileBuffer();
+  std::copy(renderer->GetCubeTileBuffer(),
+            renderer->GetCubeTileBuffer() + CubeTileCount * CubeTilePixels, largeTiles);
+  large->SetSceneMode(1);
+  DownFilter filter;
+  std::vector<Pixel16> expected(static_cast<size_t>(Width * Height));
+  for (const View& v : Views) {
+    large->SetCamera(v.yaw, v.pitch, 0.0f, v.fov);
+    large->RenderScene(0);
+    filter.Apply(large->GetFramePixels(), Width, Height, expected.data(), Width);
+    ASSERT_EQ(Render(v.yaw, v.pitch, v.fov, 1), expected) << v.name;
   }
 }
 
