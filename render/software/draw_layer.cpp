@@ -104,7 +104,7 @@ struct Span {
 };
 
 template <int Mode>
-void BlendPlain(const Span& span) {
+[[gnu::always_inline]] inline void BlendPlain(const Span& span) {
   for (int row = 0; row < span.h; ++row) {
     const Pixel16* __restrict s = span.source + static_cast<ptrdiff_t>(row) * span.stride;
     Pixel16* __restrict d = span.dst + static_cast<ptrdiff_t>(row) * span.pitch;
@@ -117,7 +117,7 @@ void BlendPlain(const Span& span) {
 }
 
 template <int Mode>
-void BlendAlpha(const Span& span) {
+[[gnu::always_inline]] inline void BlendAlpha(const Span& span) {
   for (int row = 0; row < span.h; ++row) {
     const ptrdiff_t offset = static_cast<ptrdiff_t>(row) * span.stride;
     const Pixel16* __restrict s = span.source + offset;
@@ -128,7 +128,7 @@ void BlendAlpha(const Span& span) {
 }
 
 template <int Mode>
-void Blend(const Span& span) {
+[[gnu::always_inline]] inline void Blend(const Span& span) {
   if (span.alpha) {
     BlendAlpha<Mode>(span);
   } else {
@@ -138,7 +138,10 @@ void Blend(const Span& span) {
 
 }  // namespace
 
-void DrawLayer(const Layer& layer, int x, int y, const FrameSurface& frame) {
+// Built twice, for AVX2 (sixteen pixels a vector) and for the baseline, and chosen for the
+// machine when the program loads; the blend loops are inlined into each version.
+[[gnu::target_clones("avx2", "default")]] void DrawLayer(const Layer& layer, int x, int y,
+                                                         const FrameSurface& frame) {
   const int shown = layers::ShownFrame(layer);
   if (shown < 0 || !frame.pixels) return;
   const Image& image = *layer.image;
