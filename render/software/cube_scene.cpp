@@ -1,5 +1,6 @@
 #include "render/software/cube_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #if defined(__SSE2__)
@@ -234,7 +235,8 @@ void CubeScene::Prepare(const Pixel16* cubeTiles) {
 }
 
 void CubeScene::ResizeScanlines(int rows) {
-  const size_t entries = rows > 0 ? static_cast<size_t>(rows) : 0;
+  tableRows_ = rows > 0 ? rows : 0;
+  const size_t entries = static_cast<size_t>(tableRows_) * CubeQuadCount;
   left_.assign(entries, ScanlineEdge{});
   right_.assign(entries, ScanlineEdge{});
 }
@@ -242,6 +244,7 @@ void CubeScene::ResizeScanlines(int rows) {
 void CubeScene::ReleaseScanlines() {
   left_ = {};
   right_ = {};
+  tableRows_ = 0;
 }
 
 void CubeScene::TransformVertices(const float viewMatrix[4][3]) {
@@ -327,17 +330,15 @@ bool CubeScene::BuildPolygon(int quad, const Viewport& viewport, uint32_t frameN
 }
 
 void CubeScene::WalkEdge(const ScreenVertex& a, const ScreenVertex& b, int iyA, int iyB,
-                         bool rightSide) {
+                         ScanlineEdge* table) {
   if (iyB <= iyA) return;
-  std::vector<ScanlineEdge>& table = rightSide ? right_ : left_;
   const float rows = static_cast<float>(iyB - iyA);
   int32_t x = static_cast<int32_t>(a.x * 65536.0f);
   const int32_t dx = static_cast<int32_t>((b.x - a.x) / rows * 65536.0f);
   float iz = a.iz, uz = a.uz, vz = a.vz;
   const float diz = (b.iz - a.iz) / rows, duz = (b.uz - a.uz) / rows, dvz = (b.vz - a.vz) / rows;
-  const int tableRows = static_cast<int>(table.size());
   for (int y = iyA; y < iyB; ++y) {
-    if (y >= 0 && y < tableRows) table[static_cast<size_t>(y)] = {x >> 16, iz, uz, vz};
+    if (y >= 0 && y < tableRows_) table[y] = {x >> 16, iz, uz, vz};
     x += dx;
     iz += diz;
     uz += duz;
@@ -345,11 +346,8 @@ void CubeScene::WalkEdge(const ScreenVertex& a, const ScreenVertex& b, int iyA, 
   }
 }
 
-void CubeScene::FillPolygon(const Polygon& polygon, const Viewport& viewport, Pixel16* target,
-                            bool evenColumnsOnOddRows) {
+bool CubeScene::WalkPolygon(Polygon& polygon, const Viewport& viewport, size_t table) {
   const int n = polygon.count;
-  const int width = static_cast<int>(viewport.width);
-  const int height = static_cast<int>(viewport.height);
   int iy[ClipCapacity] = {};
   int top = 0, bottom = 0;
   for (int i = 0; i < n; ++i) {
@@ -357,24 +355,34 @@ void CubeScene::FillPolygon(const Polygon& polygon, const Viewport& viewport, Pi
     // Clipped polygons lie on the screen; anything else (a degenerate camera) is not drawn.
     if (!(v.x >= -1.0f && v.x <= viewport.width + 1.0f && v.y >= -1.0f &&
           v.y <= viewport.height + 1.0f))
-      return;
+      return false;
     iy[i] = static_cast<int>(v.y);
     if (iy[i] < iy[top]) top = i;
     if (iy[i] > iy[bottom]) bottom = i;
   }
+  ScanlineEdge* left = left_.data() + table;
+  ScanlineEdge* right = right_.data() + table;
   for (int i = top; i != bottom; i = (i + 1) % n)
-    WalkEdge(polygon.vertices[i], polygon.vertices[(i + 1) % n], iy[i], iy[(i + 1) % n], true);
+    WalkEdge(polygon.vertices[i], polygon.vertices[(i + 1) % n], iy[i], iy[(i + 1) % n], right);
   for (int i = top; i != bottom; i = (i + n - 1) % n)
     WalkEdge(polygon.vertices[i], polygon.vertices[(i + n - 1) % n], iy[i], iy[(i + n - 1) % n],
-             false);
+             left);
+  polygon.table = table;
+  polygon.firstRow = std::max(iy[top], 0);
+  polygon.endRow = std::min({iy[bottom], static_cast<int>(viewport.height), tableRows_});
+  return true;
+}
 
+void CubeScene::FillRows(const Polygon& polygon, const Viewport& viewport, int rowBegin, int rowEnd,
+                         Pixel16* target, bool evenColumnsOnOddRows) const {
+  const int width = static_cast<int>(viewport.width);
   const ptrdiff_t rowPixels = viewport.rowBytes / 2;
-  const int firstRow = iy[top] > 0 ? iy[top] : 0;
-  int endRow = iy[bottom] < height ? iy[bottom] : height;
-  if (endRow > static_cast<int>(left_.size())) endRow = static_cast<int>(left_.size());
-  for (int y = firstRow; y < endRow; ++y) {
-    const ScanlineEdge& l = left_[static_cast<size_t>(y)];
-    const ScanlineEdge& r = right_[static_cast<size_t>(y)];
+  const ScanlineEdge* left = left_.data() + polygon.table;
+  const ScanlineEdge* right = right_.data() + polygon.table;
+  const int end = std::min(polygon.endRow, rowEnd);
+  for (int y = std::max(polygon.firstRow, rowBegin); y < end; ++y) {
+    const ScanlineEdge& l = left[y];
+    const ScanlineEdge& r = right[y];
     const int count = r.x - l.x;
     if (count <= 0) continue;
     const float pixels = static_cast<float>(count);
@@ -402,21 +410,34 @@ void CubeScene::FillPolygon(const Polygon& polygon, const Viewport& viewport, Pi
     }
     if (span.x + span.count > width) span.count = width - span.x;
     if (span.count <= 0) continue;
+    Pixel16* row = target + (y - rowBegin) * rowPixels;
     if (evenColumnsOnOddRows && (y & 1) != 0)
-      DrawSpanEvenColumns(target + y * rowPixels, span);
+      DrawSpanEvenColumns(row, span);
     else
-      DrawSpan(target + y * rowPixels, span);
+      DrawSpan(row, span);
   }
 }
 
-void CubeScene::Render(const float viewMatrix[4][3], const Viewport& viewport, uint32_t frameNumber,
-                       Pixel16* target, bool evenColumnsOnOddRows) {
+void CubeScene::Build(const float viewMatrix[4][3], const Viewport& viewport,
+                      uint32_t frameNumber) {
   TransformVertices(viewMatrix);
   polygons_.clear();
   for (int quad = 0; quad < CubeQuadCount; ++quad) {
     Polygon polygon;
-    if (BuildPolygon(quad, viewport, frameNumber, polygon)) polygons_.push_back(polygon);
+    const size_t table = polygons_.size() * static_cast<size_t>(tableRows_);
+    if (BuildPolygon(quad, viewport, frameNumber, polygon) && WalkPolygon(polygon, viewport, table))
+      polygons_.push_back(polygon);
   }
+}
+
+void CubeScene::Fill(const Viewport& viewport, int rowBegin, int rowEnd, Pixel16* target,
+                     bool evenColumnsOnOddRows) const {
   for (const Polygon& polygon : polygons_)
-    FillPolygon(polygon, viewport, target, evenColumnsOnOddRows);
+    FillRows(polygon, viewport, rowBegin, rowEnd, target, evenColumnsOnOddRows);
+}
+
+void CubeScene::Render(const float viewMatrix[4][3], const Viewport& viewport, uint32_t frameNumber,
+                       Pixel16* target) {
+  Build(viewMatrix, viewport, frameNumber);
+  Fill(viewport, 0, static_cast<int>(viewport.height), target, false);
 }

@@ -54,15 +54,21 @@ class CubeScene {
 
   // Builds the model over the cube tile buffer (borrowed).
   void Prepare(const Pixel16* cubeTiles);
-  // Sizes the scanline table for buffers of up to rows rows.
+  // Sizes the scanline tables for buffers of up to rows rows.
   void ResizeScanlines(int rows);
   void ReleaseScanlines();
   // Draws the cube through viewMatrix into target, a buffer of viewport.width x
   // viewport.height pixels with rows viewport.rowBytes apart. frameNumber must differ from
-  // the previous call's. With evenColumnsOnOddRows the odd rows get only their even columns
-  // (what the down-filter of the double-size pass reads of them).
+  // the previous call's.
   void Render(const float viewMatrix[4][3], const Viewport& viewport, uint32_t frameNumber,
-              Pixel16* target, bool evenColumnsOnOddRows = false);
+              Pixel16* target);
+  // The same in two steps, for drawing a frame in bands: Build transforms, clips and walks
+  // the visible quads; Fill then draws rows rowBegin .. rowEnd - 1 into target, whose first
+  // row is rowBegin. With evenColumnsOnOddRows odd rows get only their even columns (what
+  // the down-filter of the double-size pass reads of them).
+  void Build(const float viewMatrix[4][3], const Viewport& viewport, uint32_t frameNumber);
+  void Fill(const Viewport& viewport, int rowBegin, int rowEnd, Pixel16* target,
+            bool evenColumnsOnOddRows) const;
 
  private:
   struct CachedVertex {
@@ -75,17 +81,24 @@ class CubeScene {
     int count;
     ScreenVertex vertices[PolygonCapacity];
     const Pixel16* tile;
+    size_t table;          // its scanline entries start here, indexed by row
+    int firstRow, endRow;  // rows it covers inside the buffer
   };
 
   void TransformVertices(const float viewMatrix[4][3]);
   const CachedVertex& ProjectedVertex(int index, const Viewport& viewport, uint32_t frameNumber);
   bool BuildPolygon(int quad, const Viewport& viewport, uint32_t frameNumber, Polygon& polygon);
-  void FillPolygon(const Polygon& polygon, const Viewport& viewport, Pixel16* target,
-                   bool evenColumnsOnOddRows);
-  void WalkEdge(const ScreenVertex& a, const ScreenVertex& b, int iyA, int iyB, bool rightSide);
+  // Walks the polygon's edges into its scanline entries at table; false when the polygon
+  // does not lie on the screen.
+  bool WalkPolygon(Polygon& polygon, const Viewport& viewport, size_t table);
+  void WalkEdge(const ScreenVertex& a, const ScreenVertex& b, int iyA, int iyB,
+                ScanlineEdge* table);
+  void FillRows(const Polygon& polygon, const Viewport& viewport, int rowBegin, int rowEnd,
+                Pixel16* target, bool evenColumnsOnOddRows) const;
 
   CubeModel model_{};
   CachedVertex cache_[CubeVertexCount]{};
   std::vector<Polygon> polygons_;
-  std::vector<ScanlineEdge> left_, right_;  // one entry per scanline
+  std::vector<ScanlineEdge> left_, right_;  // per polygon, one entry per scanline
+  int tableRows_ = 0;
 };

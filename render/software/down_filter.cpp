@@ -186,7 +186,9 @@ void DownFilter::Release() {
 }
 
 void DownFilter::Apply(const Pixel16* source, int width, int height, Pixel16* destination,
-                       ptrdiff_t destinationPitch) {
+                       ptrdiff_t destinationPitch, bool pictureBottom) {
+  // Rows of the output whose row below the sample point the source holds.
+  const int fullRows = pictureBottom ? height - 1 : height;
   const ptrdiff_t sourceWidth = 2 * static_cast<ptrdiff_t>(width);
   int y = 0;
 #if defined(__SSE2__)
@@ -207,7 +209,7 @@ void DownFilter::Apply(const Pixel16* source, int width, int height, Pixel16* de
       sums[k] = sumRows[k];
     }
     // Every row of a group has its row below the sample point inside the source.
-    for (; y + GroupRows < height; y += GroupRows) {
+    for (; y + GroupRows <= fullRows; y += GroupRows) {
       const Pixel16* top = source + 2 * y * sourceWidth;
       for (int e = 0; e <= GroupRows; ++e) SpreadRow(top + 2 * e * sourceWidth, width, spread[e]);
       for (int k = 0; k < GroupRows; ++k) {
@@ -223,7 +225,7 @@ void DownFilter::Apply(const Pixel16* source, int width, int height, Pixel16* de
     const Pixel16* row0 = source + 2 * y * sourceWidth;
     const Pixel16* row1 = row0 + sourceWidth;
     // Below the last row the row above the sample point stands in for the missing one.
-    const Pixel16* row2 = y + 1 < height ? row1 + sourceWidth : row0;
+    const Pixel16* row2 = y < fullRows ? row1 + sourceWidth : row0;
     Pixel16* rowOut = destination + y * destinationPitch;
     if ((y & 1) == 0)
       FilterRow<true>(row0, row1, row2, rowOut, width);

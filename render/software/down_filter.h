@@ -19,8 +19,10 @@ class DownFilter {
   // Sizes the work rows for pictures width pixels wide (Apply resizes them when needed).
   void Resize(int width);
   void Release();
+  // pictureBottom false filters a band of a taller picture: the source then holds row 2H
+  // too, and no row is mirrored.
   void Apply(const Pixel16* source, int width, int height, Pixel16* destination,
-             ptrdiff_t destinationPitch);
+             ptrdiff_t destinationPitch, bool pictureBottom = true);
 
  private:
   std::vector<uint32_t> work_;

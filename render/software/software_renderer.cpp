@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t Rgb565RedMask = 0xF800;
 constexpr int MaxFrameSide = 8192;  // larger sizes are refused by SetSize
+constexpr int FilterBandRows = 16;  // output rows per band of the filtered pass
 
 class SoftwareRenderer final : public RendererBase {
  public:
@@ -138,11 +139,7 @@ class SoftwareRenderer final : public RendererBase {
       if (filter == 0) {
         scene_.Render(camera_.viewMatrix, viewport_, frameNumber_, frame_.get());
       } else if (filter == 1) {
-        SetViewportSize(2 * width_, 2 * height_);
-        // The filter reads only the even columns of odd rows; the others are not drawn.
-        scene_.Render(camera_.viewMatrix, viewport_, frameNumber_, doubleSize_.get(), true);
-        downFilter_.Apply(doubleSize_.get(), width_, height_, frame_.get(), width_);
-        SetViewportSize(width_, height_);
+        RenderFiltered();
       }
     }
   }
@@ -169,6 +166,24 @@ class SoftwareRenderer final : public RendererBase {
   }
 
  private:
+  // The double-size picture is drawn and filtered down in bands of FilterBandRows output
+  // rows, so that the part being worked on stays in the cache: the band buffer holds the
+  // band's 2 x FilterBandRows source rows and the first row of the next band.
+  void RenderFiltered() {
+    SetViewportSize(2 * width_, 2 * height_);
+    scene_.Build(camera_.viewMatrix, viewport_, frameNumber_);
+    for (int top = 0; top < height_; top += FilterBandRows) {
+      const int rows = std::min(FilterBandRows, height_ - top);
+      const bool bottom = top + rows == height_;
+      const int sourceEnd = bottom ? 2 * height_ : 2 * (top + rows) + 1;
+      // The filter reads only the even columns of odd rows; the others are not drawn.
+      scene_.Fill(viewport_, 2 * top, sourceEnd, doubleSize_.get(), true);
+      downFilter_.Apply(doubleSize_.get(), width_, rows,
+                        frame_.get() + top * static_cast<ptrdiff_t>(width_), width_, bottom);
+    }
+    SetViewportSize(width_, height_);
+  }
+
   software::FrameSurface FrameTarget() { return {frame_.get(), width_, height_, width_}; }
 
   // Places the outer window centred in the desktop work area.
