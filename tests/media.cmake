@@ -8,3 +8,10 @@ target_link_libraries(media_test_support PUBLIC panoplay_media panoplay_options)
 panoplay_add_test(media_dct_test
   SOURCES media/huffman_test.cpp media/dct_image_test.cpp media/warp_file_test.cpp
   LIBS media_test_support panoplay_data)
+
+panoplay_add_test(media_faces_test SOURCES media/cube_faces_test.cpp LIBS panoplay_media)
+
+panoplay_add_test(media_tools_test
+  SOURCES media/imageio_test.cpp media/warp_tools_test.cpp
+  LIBS media_test_support panotool_imageio)
+add_dependencies(media_tools_test panotool)
