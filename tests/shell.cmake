@@ -11,7 +11,10 @@ panoplay_add_test(panoplay_program_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/program_test.cpp)
 add_dependencies(panoplay_program_test panoplay)
 
+find_package(X11 REQUIRED)
 panoplay_add_test(shell_sdl_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/sdl_startup_test.cpp
-  LIBS panoplay_shell
+          ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/x_session.cpp
+  LIBS X11::X11
   LABELS x11)
+add_dependencies(shell_sdl_test panoplay)

@@ -1,54 +1,55 @@
-// One start-up of the game on the SDL platform under X (label x11): the window opens with
-// the game's caption, a level runs its frames and the game ends normally.
+// One start-up of the panoplay program on the SDL platform under X (label x11), as a user
+// meets it: the game's window appears with its caption, runs its level until the user
+// closes it, and the program ends normally.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
-#include "engine/engine.h"
-#include "platform/sdl/sdl_platform.h"
-#include "shell/game_shell.h"
 #include "tests/engine/test_files.h"
-
-// SDL's session-bus connection (libdbus) is never freed by the library itself; only the
-// sanitizer build sees it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#include "tests/platform_sdl/x_session.h"
 
 namespace {
 
-TEST(SdlStartup, RunsALevelInARealWindow) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (scripts/with-xvfb.sh)";
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  testfiles::CurrentDirectoryGuard guard;
+class SdlStartupTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(xsession::start(error)) << error;
+  }
+  void TearDown() override { xsession::stop(); }
+};
+
+TEST_F(SdlStartupTest, TheGameWindowOpensRunsAndClosesAsTheUserAsks) {
   testfiles::TempTree tree;
   tree.write("game.ini", "[ENGINE]\nMODE=0\n");
   tree.write("game.wbm", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n");
-  tree.write("a/script.lst", "[VAR] : Frames = 0\n");
-  std::filesystem::current_path(tree.path());
+  tree.write("a/script.lst", "[VAR] : Frames = 0\n");  // runs until the window closes
+  const std::string status = tree.path("status.txt");
+  // The program's own leak check is off: SDL's system libraries keep what they allocate.
+  const std::string program = "cd '" + tree.path() +
+                              "' && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
+                              "ASAN_OPTIONS=detect_leaks=0 '" PANOPLAY_BINARY_DIR
+                              "/shell/panoplay' --display window";
+  xsession::run("(" + program + " >/dev/null 2>'" + tree.path("err.txt") + "'; echo $? >'" +
+                status + ".part' && mv '" + status + ".part' '" + status + "') &");
 
-  std::string error;
-  std::unique_ptr<platform::Platform> sdl = platform::createSdlPlatform({}, &error);
-  ASSERT_NE(sdl, nullptr) << error;
-  ShellSettings settings;
-  settings.windowed = true;
-  GameShell shell(*sdl, settings);
-  static std::string caption;
-  static int frames;
-  frames = 0;
-  shell.setEngineSetup([&shell](Engine& engine) {
-    caption = engine.GetWindowHandle()->caption();
-    // Ten frames, then the script ends and the game with it (as EXIT_GAME would).
-    engine.SetFrameCallback([](EngineInterface* running) {
-      if (++frames == 10) running->EndScript();
-      return 0;
-    });
-    engine.setScriptUnloadHook([&shell](Engine&) { shell.state().currentLevelName.clear(); });
-  });
-  EXPECT_EQ(shell.run(), ExitNormal) << shell.startupError();
-  EXPECT_EQ(caption, "Sethara");
-  EXPECT_EQ(frames, 10);
+  const std::string found =
+      xsession::output("timeout 20 xdotool search --sync --name '^Sethara$' | head -n 1");
+  ASSERT_FALSE(found.empty()) << "no window named Sethara appeared";
+  EXPECT_TRUE(xsession::requestClose(std::stoul(found)));
+
+  for (int tries = 0; tries < 200 && !std::filesystem::exists(status); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(std::filesystem::exists(status)) << "the program did not end";
+  int exitCode = -1;
+  std::ifstream(status) >> exitCode;
+  EXPECT_EQ(exitCode, 0);
 }
 
 }  // namespace
