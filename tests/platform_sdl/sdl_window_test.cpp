@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -14,6 +15,11 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "tests/platform_sdl/x_session.h"
+
+// Leak reports from system libraries are kept out by the suppression file beside this test.
+extern "C" const char* __lsan_default_options() {
+  return "suppressions=" PANOPLAY_SOURCE_DIR "/tests/platform_sdl/lsan.supp";
+}
 
 namespace platform {
 namespace {
@@ -614,6 +620,67 @@ TEST_F(SdlWindowTest, AnOpenGlContextKeepsThePictureBetweenBars) {
   }
   EXPECT_TRUE(barsBlack) << hex(0, 0) << hex(999, 479) << hex(179, 240) << hex(180, 240)
                          << hex(819, 0);
+}
+
+// With the setting on, the sound goes silent while the window is in the background and
+// comes back with the focus (SDL's disk driver records what would have been heard).
+TEST_F(SdlWindowTest, SoundIsMutedWhileTheWindowIsInTheBackground) {
+  std::string heard = xsession::temporaryFile();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+  SdlSettings settings = windowScale(1);
+  settings.muteInBackground = true;
+  open(settings);
+  std::unique_ptr<SoundDevice> device = platform_->openSoundDevice(PcmFormat{});
+  ASSERT_TRUE(device);
+  EXPECT_EQ(device->outputFormat().rate, 44100u);
+  std::unique_ptr<SoundBuffer> tone = device->createBuffer(44100, PcmFormat{44100, 16, 1});
+  ASSERT_TRUE(tone);
+  void *region1, *region2;
+  uint32_t size1, size2;
+  ASSERT_TRUE(tone->lock(0, 44100, &region1, &size1, &region2, &size2, LockEntireBuffer));
+  auto* samples = static_cast<int16_t*>(region1);
+  for (uint32_t i = 0; i < size1 / 2; ++i) samples[i] = int16_t(i % 2 ? 6000 : -6000);
+  tone->unlock(region1, size1, region2, size2);
+  tone->play(true);
+
+  // Samples written from `from` bytes on (whole frames), once at least `bytes` are there.
+  auto recorded = [&](size_t from, size_t bytes) {
+    std::string data;
+    waitUntil(
+        [&] {
+          std::ifstream in(heard, std::ios::binary);
+          data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+          return data.size() >= from + bytes;
+        },
+        5000);
+    return data.size() > from ? data.substr(from) : std::string();
+  };
+  auto loud = [](const std::string& pcm) {
+    for (size_t i = 0; i + 1 < pcm.size(); i += 2)
+      if (int16_t(uint8_t(pcm[i]) | uint8_t(pcm[i + 1]) << 8) != 0) return true;
+    return false;
+  };
+  const size_t tenthOfASecond = 44100 / 10 * 4;
+  EXPECT_TRUE(loud(recorded(0, tenthOfASecond)));
+
+  ASSERT_TRUE(xsession::focusNothing());
+  ASSERT_TRUE(
+      waitFor([](const Message& m) { return m.kind == MessageKind::Activate && m.code == 0; }));
+  // What was already mixed may still be queued; after that only silence.
+  size_t lost = recorded(0, 0).size() + tenthOfASecond;
+  std::string background = recorded(lost, 2 * tenthOfASecond);
+  ASSERT_GE(background.size(), 2 * tenthOfASecond);
+  EXPECT_FALSE(loud(background));
+
+  xdo("windowfocus --sync " + windowId_);
+  ASSERT_TRUE(
+      waitFor([](const Message& m) { return m.kind == MessageKind::Activate && m.code == 1; }));
+  size_t back = recorded(0, 0).size() + tenthOfASecond;
+  EXPECT_TRUE(loud(recorded(back, tenthOfASecond)));
+  tone.reset();
+  device.reset();
+  std::remove(heard.c_str());
 }
 
 }  // namespace

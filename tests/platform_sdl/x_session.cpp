@@ -37,14 +37,22 @@ int run(const std::string& command) {
   return std::system(command.c_str());
 }
 
+std::string temporaryFile() {
+  return trimmed(output("mktemp"));
+}
+
 bool start(std::string& error) {
-  displayFile = trimmed(output("mktemp"));
+  displayFile = temporaryFile();
   if (displayFile.empty()) return (error = "mktemp failed", false);
-  // -displayfd picks a free display and writes its number once the server listens.
+  // -displayfd picks a free display and writes its number once the server listens. A
+  // watchdog stops the server when this process ends, even if it ends by crashing.
   serverPid =
       trimmed(output("Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "
                      "-ardelay 150 -arinterval 25 3>" +
-                     displayFile + " >/dev/null 2>&1 & echo $!"));
+                     displayFile +
+                     " >/dev/null 2>&1 & server=$!; echo $server; "
+                     "(while kill -0 $PPID 2>/dev/null; do sleep 1; done; "
+                     "kill $server) >/dev/null 2>&1 &"));
   std::string display;
   for (int tries = 0; tries < 200 && display.empty(); ++tries) {
     std::ifstream in(displayFile);
@@ -78,6 +86,15 @@ bool requestClose(unsigned long window) {
   bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
   XCloseDisplay(display);
   return sent;
+}
+
+bool focusNothing() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XSetInputFocus(display, None, RevertToNone, CurrentTime);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return true;
 }
 
 bool capture(int x, int y, int width, int height, std::string& rgb) {

@@ -16,6 +16,10 @@ int run(const std::string& command);
 std::string output(const std::string& command);
 // Asks the window to close, as a window manager does (WM_DELETE_WINDOW).
 bool requestClose(unsigned long window);
+// Takes the keyboard focus away from every window (as switching to another program does).
+bool focusNothing();
+// A new empty temporary file's name.
+std::string temporaryFile();
 // Reads the screen rectangle as 8-bit RGB triples (import -window root).
 bool capture(int x, int y, int width, int height, std::string& rgb);
 
