@@ -420,8 +420,9 @@ void CubeScene::FillRows(const Polygon& polygon, const Viewport& viewport, int r
 
 void CubeScene::Build(const float viewMatrix[4][3], const Viewport& viewport,
                       uint32_t frameNumber) {
-  TransformVertices(viewMatrix);
   polygons_.clear();
+  if (model_.tiles[0] == nullptr) return;  // not prepared: nothing to draw from
+  TransformVertices(viewMatrix);
   for (int quad = 0; quad < CubeQuadCount; ++quad) {
     Polygon polygon;
     const size_t table = polygons_.size() * static_cast<size_t>(tableRows_);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -236,6 +237,16 @@ TEST_F(CubeRenderTest, FilterOtherThanZeroOrOneLeavesTheFrameAsItWas) {
   const std::vector<Pixel16> before = Render(0.4f, 1.4f, 1.4835299f, 0);
   EXPECT_EQ(Render(2.0f, 0.5f, 1.0f, 2), before);
   EXPECT_EQ(Render(2.0f, 0.5f, 1.0f, -1), before);
+}
+
+TEST(CubeRenderWithoutPrepare, DrawsNothingAndDoesNotCrash) {
+  std::unique_ptr<Renderer> renderer = createOffscreenSoftwareRenderer();
+  renderer->SetSize(Width, Height, 16);
+  renderer->SetSceneMode(1);
+  renderer->SetCamera(0.0f, HalfPi, 0.0f, 1.4835299f);
+  for (int filter : {0, 1}) renderer->RenderScene(filter);
+  const Pixel16* frame = renderer->GetFramePixels();
+  EXPECT_TRUE(std::all_of(frame, frame + Width * Height, [](Pixel16 p) { return p == 0; }));
 }
 
 TEST_F(CubeRenderTest, FlatSceneIsCopiedWhateverTheFilter) {
