@@ -5,7 +5,7 @@ panoplay_add_test(engine_test
           ${CMAKE_CURRENT_LIST_DIR}/engine/lifecycle_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/engine/main_loop_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/engine/window_test.cpp
-  LIBS panoplay_engine)
+  LIBS panoplay_engine panoplay_media)
 
 panoplay_add_test(script_check_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine/script_check_test.cpp)

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "platform/headless/headless_platform.h"
 #include "tests/engine/test_files.h"
+#include "tests/engine/test_warp.h"
 
 class HeadlessEngineTest : public testing::Test {
  protected:
@@ -22,8 +23,10 @@ class HeadlessEngineTest : public testing::Test {
   // Initialises the engine with the software renderer.
   void initialise(bool windowed = false) { ASSERT_TRUE(engine_->Initialise(nullptr, windowed, 0)); }
 
-  // Writes a script into the tree and loads it as a level would be loaded.
+  // Writes a script into the tree, with the warp file first.vr beside it, and loads it as a
+  // level would be loaded.
   bool loadScript(const std::string& text) {
+    tree_.write("level/first.vr", testfiles::flatWarpFile());
     tree_.write("level/script.lst", text);
     return engine_->LoadScript(tree_.path("level").c_str(), "script.lst");
   }

@@ -132,6 +132,7 @@ TEST_F(MainLoopTest, AnUnknownStartWarpEndsTheRunAtDeveloperLevelZeroOnly) {
     auto platform = platform::createHeadlessPlatform(quitAfterThreeFrames());
     Engine engine(*platform);
     ASSERT_TRUE(engine.Initialise(nullptr, windowed, 0));
+    tree_.write("level/first.vr", testfiles::flatWarpFile());
     tree_.write("level/script.lst", "[WARP] : first.vr , first.zon\n");
     ASSERT_TRUE(engine.LoadScript(tree_.path("level").c_str(), "script.lst"));
     const bool result = engine.RunScript("nowhere.vr");

@@ -13,12 +13,21 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/system.h"
 #include "tests/engine/test_files.h"
+#include "tests/engine/test_warp.h"
 
 namespace {
 
-// A level script that marks its run with a variable named `mark` and ends at once.
+// A level script that marks its run with a variable named `mark` and ends as soon as its
+// warp has been entered.
 std::string levelScript(const std::string& mark) {
   return "[VAR] : " + mark + " = 1\n[WARP] : w.vr , w.zon\n[TEST] : -1\nEND\n";
+}
+
+// Writes a level directory: its script and its warp.
+void writeLevel(const testfiles::TempTree& tree, const std::string& directory,
+                const std::string& mark) {
+  tree.write(directory + "/script.lst", levelScript(mark));
+  tree.write(directory + "/w.vr", testfiles::flatWarpFile());
 }
 
 class EnvironmentGuard {
@@ -87,7 +96,7 @@ class LevelSequenceTest : public GameShellTest, public testing::WithParamInterfa
 TEST_P(LevelSequenceTest, RunsTheLevelsItFinds) {
   tree_.write("game.wbm", GetParam().levelFile);
   for (const std::string& directory : GetParam().levelDirectories) {
-    tree_.write(directory + "/script.lst", levelScript(directory));
+    writeLevel(tree_, directory, directory);
   }
   EXPECT_EQ(run(), ExitNormal);
   EXPECT_EQ(runs_, GetParam().expectedRuns);
@@ -140,15 +149,15 @@ TEST_F(GameShellTest, TheMissingCdLevelIsRememberedForTheDiscLevel) {
   tree_.write("game.wbm",
               "[GAME]\nLEVELS=2\n[LEVEL_0]\nMEDIA=CD\nCDINDEX=1\nNAME=start\nPATH=a\n"
               "[LEVEL_1]\nMEDIA=CD\nNAME=cd_1\nPATH=disc\n");
-  tree_.write("disc/script.lst", levelScript("disc"));
+  writeLevel(tree_, "disc", "disc");
   EXPECT_EQ(run(1), ExitNormal);
   EXPECT_EQ(state_.returnLevelName, "start");
 }
 
 TEST_F(GameShellTest, CdLevelsAreFoundInTheCdRomRootsFirst) {
   testfiles::TempTree disc;
-  disc.write("levels/a/script.lst", levelScript("on_disc"));
-  tree_.write("levels/a/script.lst", levelScript("installed"));
+  writeLevel(disc, "levels/a", "on_disc");
+  writeLevel(tree_, "levels/a", "installed");
   tree_.write("game.wbm", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=CD\nNAME=a\nPATH=levels\\a\n");
   EnvironmentGuard roots("PANOPLAY_CDROM_ROOTS", "/nonexistent:" + disc.path());
   EXPECT_EQ(run(2), ExitNormal);
@@ -161,8 +170,8 @@ TEST_F(GameShellTest, CdLevelsAreFoundInTheCdRomRootsFirst) {
 
 TEST_F(GameShellTest, ACommandLineDirectoryRunsOnceInsteadOfTheLevels) {
   tree_.write("game.wbm", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n");
-  tree_.write("a/script.lst", levelScript("level"));
-  tree_.write("other/script.lst", levelScript("other"));
+  writeLevel(tree_, "a", "level");
+  writeLevel(tree_, "other", "other");
   ShellSettings settings;
   settings.directory = tree_.path("other");
   EXPECT_EQ(run(10, settings), ExitNormal);
@@ -193,7 +202,7 @@ class ConfiguredShellTest : public GameShellTest {
 };
 
 TEST_F(ConfiguredShellTest, ConfiguresTheEngineForTheGame) {
-  tree_.write("other/script.lst", levelScript("other"));
+  writeLevel(tree_, "other", "other");
   ShellSettings settings;
   settings.directory = tree_.path("other");
   EXPECT_EQ(run(1, settings), ExitNormal);
@@ -208,7 +217,7 @@ TEST_F(ConfiguredShellTest, AutorunIsSwitchedOffWhileTheGameRunsAndRestored) {
   const char* key = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
   uint32_t value = 0;
   const bool existed = platform::readRegistryValue(key, "NoDriveTypeAutoRun", value);
-  tree_.write("other/script.lst", levelScript("other"));
+  writeLevel(tree_, "other", "other");
   ShellSettings settings;
   settings.directory = tree_.path("other");
   if (!existed) {
@@ -241,7 +250,7 @@ TEST_P(GameSettingsTest, ModeChoosesTheRenderer) {
   std::filesystem::remove(tree_.path("game.ini"));
   if (GetParam().gameIni) tree_.write("game.ini", GetParam().gameIni);
   tree_.write("game.wbm", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n");
-  tree_.write("a/script.lst", levelScript("a"));
+  writeLevel(tree_, "a", "a");
   ShellSettings settings;
   settings.rendererMode = GetParam().rendererOption;
   EXPECT_EQ(run(1, settings), GetParam().expectedExit);
