@@ -128,14 +128,6 @@ void Engine::SetDataHandler(DataHandler* handler) {
   if (dataHandler_) dataHandler_->addRef();
 }
 
-std::unique_ptr<Stream> Engine::openByName(const char* name) {
-  // Without a handler (an engine that was never initialised) names are loose files.
-  if (!dataHandler_) return createFileStream(name);
-  // The switch to a package's link warp, for names listed but not readable, comes with the
-  // warp manager; until then such a name is simply not found.
-  return dataHandler_->openStream(name);
-}
-
 void Engine::Log(const char* format, ...) {
   if (!format) return;
   va_list arguments;

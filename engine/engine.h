@@ -22,6 +22,22 @@
 
 class Stream;
 
+// One entry of the warp history: a warp that was left and the view it was left with.
+// 20 bytes; saved states store this layout.
+struct WarpHistoryEntry {
+  int32_t warpIndex = -1;  // -1: empty
+  float viewYaw = 0, viewPitch = 0;
+  float cursorYaw = 0, cursorPitch = 0;
+};
+static_assert(sizeof(WarpHistoryEntry) == 20);
+
+// The hit state of one warp sprite channel against the cursor.
+struct SpriteZoneState {
+  int hitState = 0;  // 0 no change, 1 entered, 2 left (this iteration)
+  int hit = 0;
+  int previousHit = 0;
+};
+
 class Engine final : public EngineInterface, public platform::WindowProcedure {
  public:
   static constexpr int ScreenWidth = 640, ScreenHeight = 480;
@@ -32,7 +48,16 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   static constexpr int CursorSlotCount = 64;
   static constexpr int SpriteCount = 256;
   static constexpr int LensElementCount = 16;
+  static constexpr int WarpHistoryLength = 10;
+  static constexpr int SpriteZoneCount = 127;  // warp sprite channels tested as zones
   static constexpr int RightButtonKey = 7;  // key code held while the right button alone is
+  // The two key sequences, typed in this order (F12 then the letters of a short word); the
+  // keyboard step matches the last four key presses against them at every level.
+  // F12 D E V steps the developer level 0 -> 1 -> 2 -> 0; F12 E G G toggles the hidden text.
+  static constexpr std::array<uint8_t, 4> DeveloperKeySequence = {platform::vk::F12, 'D', 'E',
+                                                                  'V'};
+  static constexpr std::array<uint8_t, 4> HiddenTextKeySequence = {platform::vk::F12, 'E', 'G',
+                                                                   'G'};
 
   explicit Engine(platform::Platform& platform);
   ~Engine() override;
@@ -122,9 +147,9 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   bool GetVariable(const char* name, float* value) override;
   bool SetVariable(const char* name, float value) override;
   void GotoWarp(const char* warpName) override;
-  void GoBack() override {}
-  void PushWarpHistory() override {}
-  void PopWarpHistory() override {}
+  void GoBack() override;
+  void PushWarpHistory() override;
+  void PopWarpHistory() override;
   void SetZonesClickMode(int flag) override { zonesClickMode_ = flag != 0; }
   int FireZoneEvent(int zoneIndex, int event) override;
   int SaveState(void* buffer) override;
@@ -185,6 +210,39 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   float soundDepth() const { return soundDepth_; }
   float masterVolume() const { return masterVolume_; }
   float frameTimeMs() const { return frameTimeMs_; }
+  // Warps, view and zones.
+  const std::array<WarpHistoryEntry, WarpHistoryLength>& warpHistory() const {
+    return warpHistory_;
+  }
+  void getViewClip(float* yawSpan, float* pitchSpan) const {
+    *yawSpan = yawClip_;
+    *pitchSpan = pitchClip_;
+  }
+  void getCursorDirection(float* yaw, float* pitch) const {
+    *yaw = cursorYaw_;
+    *pitch = cursorPitch_;
+  }
+  void getNormalisedCursor(float* x, float* y) const {
+    *x = cursorX_;
+    *y = cursorY_;
+  }
+  void getCursorMotion(float* yaw, float* pitch) const {
+    *yaw = cursorMotionYaw_;
+    *pitch = cursorMotionPitch_;
+  }
+  void getViewMotion(float* yaw, float* pitch) const {
+    *yaw = viewMotionYaw_;
+    *pitch = viewMotionPitch_;
+  }
+  bool overZone() const { return overZone_; }
+  int filterMode() const { return filterMode_; }
+  int hiddenText() const { return hiddenText_; }
+  const std::array<SpriteZoneState, SpriteZoneCount>& spriteZoneStates() const {
+    return spriteZoneStates_;
+  }
+  // Whether the shape's angular rectangle holds the direction (bounds inclusive; a shape
+  // wider than half a turn is the rest of the circle, across north).
+  static bool hitTest(const script::ZoneShape& shape, float yaw, float pitch);
 
  private:
   // Window (creation, destruction, cursor visibility).
@@ -217,6 +275,18 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   std::unique_ptr<Stream> openByName(const char* name);
 
   // Warps, zones, sprites and diagnostics.
+  std::unique_ptr<Stream> loadWarpImage(int warpIndex);
+  int enterWarp();
+  void clampView();
+  void loadZoneShapes(int warpIndex);
+  void zonePass(float yaw, float pitch);
+  void spriteZonePass(float yaw, float pitch);
+  void projectCursor();
+  void scrollBoundView();
+  void followCursor(float dx, float dy);
+  void developerKeys();
+  void checkKeySequences();
+  void runJumpKeys();
   bool currentWarpHasScene() const;
   bool currentWarpIsFlat() const;
   void runZonePasses();
@@ -311,6 +381,13 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
 
   // Clicks.
   bool zonesClickMode_ = true, spritesClickMode_ = true;
+
+  // Warps and zones.
+  std::array<WarpHistoryEntry, WarpHistoryLength> warpHistory_{};
+  std::array<SpriteZoneState, SpriteZoneCount> spriteZoneStates_{};
+  bool overZone_ = false;          // the cursor was over a shape or a sprite zone
+  bool enteringLinkWarp_ = false;  // a package's link warp is being switched to
+  unsigned warpEntries_ = 0;       // counts warp entries: a zone pass stops when it moves
 
   // Hosting program.
   LogSink logSink_;
