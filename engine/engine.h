@@ -109,13 +109,13 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   bool LoadSpriteFromBuffer(const char* spriteName, const void* pixels, int width, int height,
                             int bits, int frame, int x, int y) override;
   void UnloadSprite(const char* spriteName) override;
-  void ClearScreenSprites() override {}
+  void ClearScreenSprites() override;
   bool ShowScreenSprite(int channel, const char* spriteName, int x, int y, int firstFrame,
                         int lastFrame, int loop, float rate) override;
-  void ClearWarpSprites() override {}
+  void ClearWarpSprites() override;
   bool ShowWarpSprite(int channel, const char* spriteName, float yaw, float pitch, int firstFrame,
                       int lastFrame, int loop, float rate) override;
-  void ClearCursorSprite() override {}
+  void ClearCursorSprite() override;
   bool ShowCursorSprite(const char* spriteName, int x, int y, int firstFrame, int lastFrame,
                         int loop, float rate) override;
   void SetScreenSpriteMode(int channel, int blendMode) override;
@@ -210,6 +210,15 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   float soundDepth() const { return soundDepth_; }
   float masterVolume() const { return masterVolume_; }
   float frameTimeMs() const { return frameTimeMs_; }
+  // Sprites and cursors.
+  const Image* spriteImage(const char* spriteName) const;  // null when no sprite has the name
+  const std::string& spriteNameAt(int entry) const {
+    return spriteNames_[static_cast<size_t>(entry)];
+  }
+  int spriteCount() const { return spriteCount_; }
+  const Image* cursorImage(int slot) const { return cursors_[static_cast<size_t>(slot)].get(); }
+  int shownCursor() const { return shownCursor_; }  // the slot chosen in the last frame
+  float spriteTimeMs() const { return spriteTimeMs_; }
   // Warps, view and zones.
   const std::array<WarpHistoryEntry, WarpHistoryLength>& warpHistory() const {
     return warpHistory_;
@@ -298,6 +307,24 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   void freeImages();
   int findSprite(const char* spriteName) const;  // -1 when no sprite has the name
 
+  // Sprites, cursors and lens flare.
+  using FrameLoader = std::function<bool(Image* image, int frame)>;
+  using FailureLog = std::function<void(bool frameOnly)>;
+  std::unique_ptr<Stream> openPicture(const char* fileName);  // null when it does not open
+  int chooseSpriteEntry(const char* spriteName);  // the entry to load into, or -1 (logged)
+  bool storeSprite(int entry, const char* spriteName, int frame, int anchorX, int anchorY,
+                   const FrameLoader& load, const FailureLog& logFailure);
+  const Image* cursorPicture(int slot) const;  // null for an empty slot or one out of range
+  const Image* chooseCursorPicture();
+  const Image* cursorMark();
+  void placeCursor(const Image* picture);
+  void layOutLensFlare();
+  void setScreenLayerImage(int index, const Image* image);
+  void setWarpLayerImage(int index, const Image* image);
+  void setCursorLayerImage(const Image* image);
+  void forgetImage(const Image* image);  // clears every layer and reference that shows it
+  void releaseImage(std::unique_ptr<Image>& image);
+
   platform::Platform& platform_;
   EngineClock clock_;
   EngineLog log_;
@@ -378,6 +405,25 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   std::array<int, 2> cursorChoice_{0, 1};
   bool lensFlareOn_ = false;
   float lensYaw_ = 0, lensPitch_;
+  struct LensElement {
+    const Image* image = nullptr;  // a sprite's picture, not owned
+    float position = 0;            // 0 on the light, 1 on the screen centre
+  };
+  std::array<LensElement, LensElementCount> lensElements_{};
+  int shownCursor_ = 0;
+  std::unique_ptr<Image> cursorMark_;  // shown where the cursor is when no picture is given
+  uint32_t lastComposition_ = 0;      // ticks of the last layer composition
+  float spriteTimeMs_ = 0;
+  // What each layer shows, as the engine set it.
+  static constexpr int LayerSlots = 128;
+  std::array<const Image*, LayerSlots> screenLayerImages_{}, warpLayerImages_{};
+  const Image* cursorLayerImage_ = nullptr;
+  struct OverlayPicture {
+    int halfWidth = 0, halfHeight = 0;
+    const Image* image = nullptr;
+    uint16_t borderColour = 0;
+  };
+  OverlayPicture overlay_;
 
   // Clicks.
   bool zonesClickMode_ = true, spritesClickMode_ = true;

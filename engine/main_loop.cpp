@@ -16,9 +16,6 @@ constexpr float HalfPi = 1.5707964f;
 constexpr float DefaultFov = 1.4835299f;  // 85 degrees
 // The view must have been still this long before filter mode 1 smooths the scene.
 constexpr float FilterDelaySeconds = 0.025f;
-// A fade that the frames cannot finish (no scene is drawn, or the frame callback skips
-// every frame) ends this long after its duration instead of blocking forever.
-constexpr float FadeGraceSeconds = 1.0f;
 
 }  // namespace
 
@@ -67,6 +64,7 @@ bool Engine::RunScript(const char* startWarpName) {
   viewPitch_ = cursorPitch_ = HalfPi;
   viewFov_ = DefaultFov;
 
+  lastComposition_ = GetTicks();
   centreSystemCursor();
   // A quit message taken by this first pump still ends the run.
   bool quit = !pumpMessages();
@@ -178,9 +176,15 @@ void Engine::StartFade(int direction, float duration) {
     renderer_->SetFade(duration, direction != 0);
     clearMotion();
     inputStep();
+    // Frames that compose layers move the fade on by the time since the composition
+    // before. Counting from the fade's start (not from a composition long ago, before a
+    // movie or a warp load) makes the fade take its whole duration, and the renderer ends
+    // it with that duration on the clock. Frames that compose nothing (no current warp, the
+    // zone editor, skipped frames, an effects order that applies no effects) never move it
+    // on: the fade then ends with its duration all the same instead of blocking forever.
     const uint32_t start = GetTicks();
-    while (renderer_->GetFadeRate() != 0 &&
-           TicksToSeconds(GetTicks() - start) < duration + FadeGraceSeconds) {
+    lastComposition_ = start;
+    while (renderer_->GetFadeRate() != 0 && TicksToSeconds(GetTicks() - start) < duration) {
       framePresented_ = false;
       UpdateFrame();
       // A skipped frame moves no clock that counts presented frames: wait instead.

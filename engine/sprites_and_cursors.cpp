@@ -1,94 +1,79 @@
-// Sprites, cursor images and the lens flare. The tables and their release are here; loading
-// pictures and laying them out in the renderer's layers come with the sprite work.
+// What the engine shows over the scene each frame: the cursor picture, the lens flare and the
+// renderer's layers composed over the scene. The engine remembers which picture each layer
+// shows, so that no layer is left showing a picture that is freed.
 
+#include "data/stream.h"
 #include "engine/engine.h"
-#include "script/tokenizer.h"
-
-int Engine::findSprite(const char* spriteName) const {
-  if (!spriteName) return -1;
-  for (int index = 0; index < SpriteCount; ++index) {
-    const size_t slot = static_cast<size_t>(index);
-    if (sprites_[slot] && script::equalsIgnoreCase(spriteNames_[slot].c_str(), spriteName))
-      return index;
-  }
-  return -1;
-}
-
-void Engine::SetOverlayImage(int halfWidth, int halfHeight, const char* spriteName,
-                             uint16_t borderColour) {
-  const int index = findSprite(spriteName);
-  if (index < 0 || !renderer_) return;
-  renderer_->SetOverlayImage(halfWidth, halfHeight, sprites_[static_cast<size_t>(index)].get(),
-                             borderColour);
-}
-
-int Engine::LoadCursorImage(int /*slot*/, const char* /*fileName*/) {
-  return 0;
-}
-void Engine::CloseCursorImage(int /*slot*/) {}
-
-void Engine::SelectCursor(int which, int slot) {
-  cursorChoice_[which != 0 ? 1 : 0] = slot;
-}
-
-void Engine::SetCursorHotSpot(int /*slot*/, int /*x*/, int /*y*/) {}
-
-bool Engine::LoadSprite(const char* /*spriteName*/, const char* /*fileName*/, int /*frame*/,
-                        int /*x*/, int /*y*/) {
-  return false;
-}
-
-bool Engine::LoadSpriteFromBuffer(const char* /*spriteName*/, const void* /*pixels*/, int /*width*/,
-                                  int /*height*/, int /*bits*/, int /*frame*/, int /*x*/,
-                                  int /*y*/) {
-  return false;
-}
-
-void Engine::UnloadSprite(const char* /*spriteName*/) {}
-
-bool Engine::ShowScreenSprite(int /*channel*/, const char* /*spriteName*/, int /*x*/, int /*y*/,
-                              int /*firstFrame*/, int /*lastFrame*/, int /*loop*/, float /*rate*/) {
-  return false;
-}
-
-bool Engine::ShowWarpSprite(int /*channel*/, const char* /*spriteName*/, float /*yaw*/,
-                            float /*pitch*/, int /*firstFrame*/, int /*lastFrame*/, int /*loop*/,
-                            float /*rate*/) {
-  return false;
-}
-
-bool Engine::ShowCursorSprite(const char* /*spriteName*/, int /*x*/, int /*y*/, int /*firstFrame*/,
-                              int /*lastFrame*/, int /*loop*/, float /*rate*/) {
-  return false;
-}
-
-void Engine::SetScreenSpriteMode(int /*channel*/, int /*blendMode*/) {}
-void Engine::SetWarpSpriteMode(int /*channel*/, int /*blendMode*/) {}
-void Engine::SetCursorSpriteMode(int /*blendMode*/) {}
-
-void Engine::EnableLensFlare(float yaw, float pitch) {
-  lensFlareOn_ = true;
-  lensYaw_ = yaw;
-  lensPitch_ = pitch;
-}
-
-bool Engine::SetLensElement(int /*index*/, const char* /*spriteName*/, float /*position*/) {
-  return false;
-}
 
 void Engine::composeSprites() {
-  // Sprites, the lens flare and the cursor are laid out in layers with the sprite work.
+  if (!renderer_) return;
+  const uint32_t start = GetTicks();
+  placeCursor(chooseCursorPicture());
+  layOutLensFlare();
+  const uint32_t now = GetTicks();
+  if (!zoneEditor_) {
+    const float seconds = TicksToSeconds(now - lastComposition_);
+    renderer_->AdvanceAnimations(seconds);
+    renderer_->ComposeLayers(seconds, cursorYaw_, cursorPitch_);
+  }
+  lastComposition_ = now;
+  spriteTimeMs_ = TicksToSeconds(GetTicks() - start) * 1000.0f;
+}
+
+std::unique_ptr<Stream> Engine::openPicture(const char* fileName) {
+  if (!fileName) return nullptr;
+  std::unique_ptr<Stream> stream = openByName(fileName);
+  // A loose file comes back not yet open: one that does not open is not there. The
+  // picture reader opens the stream itself.
+  if (!stream || !stream->open(ModeRead)) return nullptr;
+  stream->close();
+  return stream;
+}
+
+void Engine::setScreenLayerImage(int index, const Image* image) {
+  screenLayerImages_[static_cast<size_t>(index)] = image;
+  if (renderer_) renderer_->SetScreenLayerImage(index, image);
+}
+
+void Engine::setWarpLayerImage(int index, const Image* image) {
+  warpLayerImages_[static_cast<size_t>(index)] = image;
+  if (renderer_) renderer_->SetWarpLayerImage(index, image);
+}
+
+void Engine::setCursorLayerImage(const Image* image) {
+  cursorLayerImage_ = image;
+  if (renderer_) renderer_->SetCursorLayerImage(image);
+}
+
+void Engine::forgetImage(const Image* image) {
+  if (!image) return;
+  for (int index = 0; index < LayerSlots; ++index) {
+    if (screenLayerImages_[static_cast<size_t>(index)] == image)
+      setScreenLayerImage(index, nullptr);
+    if (warpLayerImages_[static_cast<size_t>(index)] == image) setWarpLayerImage(index, nullptr);
+  }
+  if (cursorLayerImage_ == image) setCursorLayerImage(nullptr);
+  for (LensElement& element : lensElements_) {
+    if (element.image == image) element = {};
+  }
+  if (overlay_.image == image) {
+    overlay_.image = nullptr;
+    if (renderer_) {
+      renderer_->SetOverlayImage(overlay_.halfWidth, overlay_.halfHeight, nullptr,
+                                 overlay_.borderColour);
+    }
+  }
+}
+
+void Engine::releaseImage(std::unique_ptr<Image>& image) {
+  forgetImage(image.get());
+  if (image && renderer_) renderer_->FreeImage(image.get());
+  image.reset();
 }
 
 void Engine::freeImages() {
-  for (auto& image : sprites_) {
-    if (image && renderer_) renderer_->FreeImage(image.get());
-    image.reset();
-  }
+  for (auto& image : sprites_) releaseImage(image);
   for (auto& name : spriteNames_) name.clear();
   spriteCount_ = 0;
-  for (auto& image : cursors_) {
-    if (image && renderer_) renderer_->FreeImage(image.get());
-    image.reset();
-  }
+  for (auto& image : cursors_) releaseImage(image);
 }
