@@ -1,0 +1,210 @@
+#include "tools/demo/script.h"
+
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+
+#include "tools/demo/pictures.h"
+#include "tools/demo/scenes.h"
+#include "tools/demo/world.h"
+
+namespace demo {
+
+namespace {
+
+constexpr double kDegrees = 180 / 3.14159265358979323846;
+
+// Angles as the script writes them: degrees with one decimal.
+std::string degrees(double radians) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", radians * kDegrees);
+  return text;
+}
+
+class ScriptText {
+ public:
+  // Appends one line (an empty one only spaces the text: the engine skips it).
+  ScriptText& line(const std::string& text) {
+    text_ += text;
+    text_ += "\r\n";
+    return *this;
+  }
+  ScriptText& lines(std::initializer_list<std::string> texts) {
+    for (const std::string& text : texts) line(text);
+    return *this;
+  }
+  // A zone that shows a caption while the cursor is on it.
+  ScriptText& captionBlocks(const std::string& caption) {
+    return lines(
+        {"[IN]", "SPRITE_SCREEN(0, " + caption + ", 320, 440)", "[OUT]", "SPRITE_SCREEN(0)"});
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+std::string zone(int index) {
+  return "[TEST] : " + std::to_string(index);
+}
+
+void declarations(ScriptText& script) {
+  script.lines({
+      "; The Sundial - the panoplay demo game, written by panotool demo.",
+      "; The player wakes in the uncle's study, finds the key, reads his note and goes",
+      "; out through the hall into the garden to find the sundial.",
+      "",
+      "[VAR] : Loaded = 0        ; pictures, cursors and keys set up",
+      "[VAR] : HasKey = 0        ; the brass key taken from the desk",
+      "[VAR] : DoorOpen = 0      ; the study door unlocked with it",
+      "[VAR] : NoteRead = 0      ; the uncle's note read",
+      "[VAR] : Zoomed = 0        ; looking closely out of the study window",
+      "[VAR] : FadeIn = 0        ; the next scene fades in from black",
+      "[VAR] : GardenVisits = 0  ; times the garden was entered",
+      "[VAR] : SundialRead = 0   ; the sundial understood: the end of the game",
+  });
+}
+
+// Everything loaded once, when the first scene is entered for the first time.
+void setUp(ScriptText& script, const std::string& keyYaw, const std::string& keyPitch) {
+  script.lines({
+      "[IFAND] : Loaded = 0",
+      "CURSOR_LOAD(0, cursor.tga, 16, 16)",
+      "CURSOR_LOAD(1, cursor_over.tga, 16, 16)",
+      "CURSOR_SET(0, 0)",
+      "CURSOR_SET(1, 1)",
+      "CURSOR_MODE(_CURSOR_FOLLOW)",
+      "SPRITE_LOAD(key, key.tga)",
+  });
+  for (int frame = 0; frame < kKeyIconFrames; ++frame)
+    script.line("SPRITE_LOAD(keyicon, keyicon" + std::to_string(frame) + ".tga, " +
+                std::to_string(frame) + ")");
+  for (const Caption& caption : captions())
+    script.line(std::string("SPRITE_LOAD(") + caption.sprite + ", " + caption.sprite + ".tga)");
+  const auto& flare = flareElements();
+  for (size_t i = 0; i < flare.size(); ++i) {
+    char position[16];
+    std::snprintf(position, sizeof position, "%.2f", flare[i].position);
+    script.line(std::string("SPRITE_LOAD(") + flare[i].sprite + ", " + flare[i].sprite + ".tga)");
+    script.line("SET_LENS(" + std::to_string(i) + ", " + flare[i].sprite + ", " + position + ")");
+  }
+  script.lines({
+      "SET_JUMP_KEY(_KEY_BACK, _BACK)   ; Backspace: back to the previous scene",
+      "SET_VIEW_ANGLE(" + keyYaw + ", " + keyPitch + ")   ; looking at the desk",
+      "SPRITE_SCREEN(2, msg_welcome, 320, 40)",
+      "Loaded = 1",
+      "[ENDIF]",
+  });
+}
+
+void study(ScriptText& script) {
+  const Layout layout = studyLayout();
+  const Vec3 key = studyKeySpot() - layout.eye;
+  const std::string keyYaw = degrees(yawOf(key)), keyPitch = degrees(pitchOf(key));
+  script.line(std::string("[WARP] : ") + kStudyWarp + " , study.zon");
+  script.line(zone(-1));
+  setUp(script, keyYaw, keyPitch);
+  script.lines({
+      "SET_LENSFLARE()",
+      "SPRITE_SCREEN(0)",
+      "Zoomed = 0",
+      "[IFAND] : HasKey = 0",
+      "SPRITE_WARP(0, key, " + keyYaw + ", " + keyPitch + ")",
+      "[ENDIF]",
+  });
+
+  script.line("").line("; The key on the desk: a sprite in the panorama that is its own hot spot.");
+  script.lines({"[STEST] : 0", "[IN]", "SPRITE_SCREEN(0, cap_key, 320, 440)", "[OUT]",
+                "[IFAND] : HasKey = 0", "SPRITE_SCREEN(0)", "[ENDIF]", "[CLIC]", "HasKey = 1",
+                "SPRITE_WARP(0)", "SPRITE_SCREEN(2)", "SPRITE_SCREEN(0, msg_key, 320, 440)",
+                "SPRITE_SCREEN(1, keyicon, 44, 436, 0, 3, 0, 6)",
+                "INTERPOLATE_VIEW(90, 88, , 1.5)   ; turn to the locked door"});
+
+  script.line("").line(zone(study_zone::Door) + "   ; the door to the hall");
+  script.captionBlocks("cap_door");
+  script.lines({"[CLIC]", "[IFAND] : HasKey = 1", "DoorOpen = 1",
+                std::string("SET_JUMP_KEY(_KEY_H, ") + kHallWarp + ")   ; H: straight to the hall",
+                "SET_VIEW_ANGLE(0, 90)", std::string("GOTO_WARP(") + kHallWarp + ")", "[ELSE]",
+                "SPRITE_SCREEN(0, msg_locked, 320, 430)", "[ENDIF]"});
+
+  script.line("").line(zone(study_zone::Window) + "   ; the window: a closer look outside");
+  script.lines({"[IN]", "SPRITE_SCREEN(0, cap_window, 320, 440)", "[OUT]", "SPRITE_SCREEN(0)",
+                "[IFAND] : Zoomed = 1", "Zoomed = 0", "INTERPOLATE_VIEW(, , 85, 0.5)", "[ENDIF]",
+                "[CLIC]", "[IFAND] : Zoomed = 0", "Zoomed = 1", "INTERPOLATE_VIEW(0, 96, 50, 1)",
+                "[ELSE]", "Zoomed = 0", "INTERPOLATE_VIEW(, , 85, 1)", "[ENDIF]"});
+
+  script.line("").line(zone(study_zone::Note) + "   ; the note beside the key");
+  script.captionBlocks("cap_note");
+  script.lines({"[CLIC]", std::string("GOTO_WARP(") + kNoteWarp + ")"});
+
+  script.line("").line(zone(study_zone::Shelves));
+  script.captionBlocks("cap_shelves");
+  script.line("").line(zone(study_zone::Painting));
+  script.captionBlocks("cap_painting");
+}
+
+void note(ScriptText& script) {
+  script.line("").line(std::string("[WARP] : ") + kNoteWarp + " , note.zon   ; the note, close up");
+  script.lines({zone(-1), "NoteRead = 1", "SPRITE_SCREEN(2)",
+                "SPRITE_SCREEN(0, msg_note, 320, 462)", zone(0), "[CLIC]", "SPRITE_SCREEN(0)",
+                "GO_BACK"});
+}
+
+void hall(ScriptText& script) {
+  script.line("").line(std::string("[WARP] : ") + kHallWarp + " , hall.zon");
+  script.lines({zone(-1), "SET_LENSFLARE()", "SPRITE_SCREEN(0)", "SPRITE_SCREEN(2)",
+                "SET_VIEW_CLIP(180, 40)   ; a glance at floor and ceiling, no more",
+                "[IFAND] : FadeIn = 1", "FadeIn = 0", "FADE(_FADE_IN, 1)", "[ENDIF]"});
+
+  script.line("").line(zone(hall_zone::GardenDoor) + "   ; out into the garden");
+  script.captionBlocks("cap_garden_door");
+  script.lines({"[CLIC]", "SPRITE_SCREEN(0)", "FADE(_FADE_OUT, 1)", "FadeIn = 1",
+                "SET_VIEW_ANGLE(0, 75)   ; towards the sundial",
+                std::string("GOTO_WARP(") + kGardenWarp + ")"});
+
+  script.line("").line(zone(hall_zone::StudyDoor) + "   ; back into the study");
+  script.captionBlocks("cap_study_door");
+  script.lines({"[CLIC]", "SET_VIEW_ANGLE(270, 90)", std::string("GOTO_WARP(") + kStudyWarp + ")"});
+
+  script.line("").line(zone(hall_zone::Portrait));
+  script.captionBlocks("cap_portrait");
+}
+
+void garden(ScriptText& script) {
+  const Vec3 sun = gardenSunDirection();
+  script.line("").line(std::string("[WARP] : ") + kGardenWarp + " , garden.zon");
+  script.lines({zone(-1), "SPRITE_SCREEN(0)", "SPRITE_SCREEN(2)",
+                "ADD(GardenVisits, GardenVisits, 1)", "SET_VIEW_CLIP(180, 60)",
+                "SET_LENSFLARE(" + degrees(yawOf(sun)) + ", " + degrees(pitchOf(sun)) +
+                    ")   ; the afternoon sun",
+                "[IFAND] : FadeIn = 1", "FadeIn = 0", "FADE(_FADE_IN, 1)", "[ENDIF]"});
+
+  script.line("").line(zone(garden_zone::HouseDoor) + "   ; back into the hall");
+  script.captionBlocks("cap_house");
+  script.lines({"[CLIC]", "SPRITE_SCREEN(0)", "FADE(_FADE_OUT, 1)", "FadeIn = 1",
+                "SET_VIEW_ANGLE(180, 90)", std::string("GOTO_WARP(") + kHallWarp + ")"});
+
+  script.line("").line(zone(garden_zone::Sundial) + "   ; what it says depends on the note");
+  script.captionBlocks("cap_sundial");
+  script.lines({"[CLIC]", "[IFAND] : NoteRead = 1", "SundialRead = 1",
+                "SPRITE_SCREEN(0, msg_sundial, 320, 430)", "[ELSE]",
+                "SPRITE_SCREEN(0, msg_sundial_unread, 320, 430)", "[ENDIF]"});
+
+  script.line("").line(zone(garden_zone::Roses));
+  script.captionBlocks("cap_roses");
+}
+
+}  // namespace
+
+std::string levelScript() {
+  ScriptText script;
+  declarations(script);
+  script.line("");
+  study(script);
+  note(script);
+  hall(script);
+  garden(script);
+  return script.text();
+}
+
+}  // namespace demo
