@@ -28,6 +28,15 @@ std::optional<int> parseProgramOptions(int argc, char** argv, ProgramOptions& op
                    "run without a window system or sound device, on a virtual clock");
   app.add_option("--frames", options.frames, "headless: quit after N presented frames")
       ->needs(headless)
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            const bool whole =
+                !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+            return whole && text.find_first_not_of('0') != std::string::npos
+                       ? std::string()
+                       : "'" + text + "' is not a whole number of frames of 1 or more";
+          },
+          "N >= 1"))
       ->option_text("N");
   app.add_option("--replay", options.replayFile,
                  "headless: recorded input, one event a line (FRAME EVENT ARGUMENTS)")
@@ -66,8 +75,9 @@ std::optional<int> parseProgramOptions(int argc, char** argv, ProgramOptions& op
                      "(Alt+Enter switches too)")
           ->transform(CLI::CheckedTransformer(displays, CLI::ignore_case))
           ->option_text("window|fullscreen");
-  app.add_flag("!--no-background-mute", options.sdl.muteInBackground,
-               "keep the sound on while the window is in the background");
+  app.add_flag_callback(
+      "--no-background-mute", [&options] { options.sdl.muteInBackground = false; },
+      "keep the sound on while the window is in the background");
 
   try {
     app.parse(argc, argv);
