@@ -50,12 +50,11 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   static constexpr int LensElementCount = 16;
   static constexpr int WarpHistoryLength = 10;
   static constexpr int SpriteZoneCount = 127;  // warp sprite channels tested as zones
-  static constexpr int RightButtonKey = 7;  // key code held while the right button alone is
+  static constexpr int RightButtonKey = 7;     // key code held while the right button alone is
   // The two key sequences, typed in this order (F12 then the letters of a short word); the
   // keyboard step matches the last four key presses against them at every level.
   // F12 D E V steps the developer level 0 -> 1 -> 2 -> 0; F12 E G G toggles the hidden text.
-  static constexpr std::array<uint8_t, 4> DeveloperKeySequence = {platform::vk::F12, 'D', 'E',
-                                                                  'V'};
+  static constexpr std::array<uint8_t, 4> DeveloperKeySequence = {platform::vk::F12, 'D', 'E', 'V'};
   static constexpr std::array<uint8_t, 4> HiddenTextKeySequence = {platform::vk::F12, 'E', 'G',
                                                                    'G'};
 
@@ -412,7 +411,7 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   std::array<LensElement, LensElementCount> lensElements_{};
   int shownCursor_ = 0;
   std::unique_ptr<Image> cursorMark_;  // shown where the cursor is when no picture is given
-  uint32_t lastComposition_ = 0;      // ticks of the last layer composition
+  uint32_t lastComposition_ = 0;       // ticks of the last layer composition
   float spriteTimeMs_ = 0;
   // What each layer shows, as the engine set it.
   static constexpr int LayerSlots = 128;
