@@ -25,6 +25,6 @@ const std::vector<Command>& commands();
 
 #define PANOTOOL_CONCAT2(a, b) a##b
 #define PANOTOOL_CONCAT(a, b) PANOTOOL_CONCAT2(a, b)
-#define PANOTOOL_COMMAND(name, summary, function)                                \
-  static const bool PANOTOOL_CONCAT(panotoolRegistered, __LINE__) =              \
+#define PANOTOOL_COMMAND(name, summary, function)                   \
+  static const bool PANOTOOL_CONCAT(panotoolRegistered, __LINE__) = \
       ::panotool::registerCommand(::panotool::Command{name, summary, function})
