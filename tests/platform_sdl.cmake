@@ -13,5 +13,5 @@ panoplay_add_test(platform_sdl_parts_test
 panoplay_add_test(platform_sdl_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/sdl_window_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/x_session.cpp
-  LIBS panoplay_platform_sdl X11::X11 OpenGL::GL
+  LIBS panoplay_platform_sdl X11::X11 OpenGL::GL OpenGL::GLX
   LABELS x11)

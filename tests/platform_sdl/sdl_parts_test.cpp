@@ -1,12 +1,17 @@
 // The SDL platform's pure parts: key codes, the picture's place and the pointer mapping
-// (HiDPI included), and the 16-bit to 32-bit pixel conversion.
+// (HiDPI included), the 16-bit to 32-bit pixel conversion, and the display's lost-device
+// path on SDL's dummy video driver.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/pixel_convert.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_layout.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace platform {
 namespace {
@@ -125,6 +130,51 @@ TEST(PixelConverter, RowsFollowBothPitches) {
                                           0x12345678, 0xFFFFFFFF, 0xFF000000, 0xFFFF0000,
                                           0x12345678, 0x12345678};
   EXPECT_EQ(target, expected);
+}
+
+class NoProcedure : public WindowProcedure {
+ public:
+  void handleMessage(Window& window, const Message& message) override {
+    window.defaultProcedure(message);
+  }
+};
+
+// A reset of the render device loses the display's textures: the next present says so,
+// restore brings them back and presenting works again. SDL's dummy video driver (software
+// rendering, no OpenGL) is enough for that.
+TEST(SdlDisplay, ALostDeviceIsReportedAndRestored) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  std::unique_ptr<Platform> platform = createSdlPlatform(SdlSettings{}, &error);
+  ASSERT_TRUE(platform) << error;
+  NoProcedure procedure;
+  std::unique_ptr<Window> window = platform->createWindow(WindowDesc{}, &procedure);
+  ASSERT_TRUE(window);
+  EXPECT_FALSE(platform->createGlContext(*window)) << "the dummy driver has no OpenGL";
+  std::unique_ptr<Display16> display = platform->openDisplay(*window, 640, 480, false);
+  ASSERT_TRUE(display);
+  EXPECT_FALSE(platform->openDisplay(*window, 640, 480, false)) << "one display per window";
+  ASSERT_TRUE(display->clear(0x1234));
+  EXPECT_EQ(display->present(), PresentResult::Shown);
+
+  SDL_Event reset{};
+  reset.type = SDL_RENDER_DEVICE_RESET;
+  ASSERT_EQ(SDL_PushEvent(&reset), 1);
+  EXPECT_EQ(display->present(), PresentResult::SurfaceLost);
+  EXPECT_EQ(display->present(), PresentResult::SurfaceLost);
+  ASSERT_TRUE(display->restore());
+  EXPECT_EQ(display->present(), PresentResult::Shown);
+
+  // A locked back buffer is not shown, and a display outliving its window fails quietly.
+  LockedSurface surface;
+  ASSERT_TRUE(display->lock(surface));
+  EXPECT_FALSE(display->lock(surface));
+  EXPECT_EQ(display->present(), PresentResult::Failed);
+  display->unlock();
+  window.reset();
+  EXPECT_EQ(display->present(), PresentResult::Failed);
+  EXPECT_FALSE(display->restore());
 }
 
 }  // namespace

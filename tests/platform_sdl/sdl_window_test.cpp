@@ -683,5 +683,25 @@ TEST_F(SdlWindowTest, SoundIsMutedWhileTheWindowIsInTheBackground) {
   std::remove(heard.c_str());
 }
 
+TEST_F(SdlWindowTest, WindowRectanglesAndTheWorkAreaAreInScreenCoordinates) {
+  open();
+  window_->moveTo(100, 50);
+  ASSERT_TRUE(waitUntil([&] { return window_->windowRect().left == 100; }));
+  Rect outer = window_->windowRect(), client = window_->clientRect();
+  EXPECT_EQ(outer.top, 50);
+  // No window manager: no frame around the client area.
+  EXPECT_EQ(client.left, 100);
+  EXPECT_EQ(client.top, 50);
+  EXPECT_EQ(client.width(), 640);
+  EXPECT_EQ(client.height(), 480);
+  Rect desktop = platform_->desktopWorkArea();
+  EXPECT_EQ(desktop.left, 0);
+  EXPECT_EQ(desktop.top, 0);
+  EXPECT_EQ(desktop.width(), 1280);
+  EXPECT_EQ(desktop.height(), 1024);
+  window_->setCaption("another caption");
+  EXPECT_EQ(window_->caption(), "another caption");
+}
+
 }  // namespace
 }  // namespace platform

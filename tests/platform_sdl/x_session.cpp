@@ -1,5 +1,6 @@
 #include "tests/platform_sdl/x_session.h"
 
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -14,6 +15,8 @@ namespace {
 
 std::string serverPid;
 std::string displayFile;
+// A connection that keeps the OpenGL driver loaded until the process ends (see start).
+Display* glDriverHolder = nullptr;
 
 std::string trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -63,6 +66,16 @@ bool start(std::string& error) {
   setenv("DISPLAY", (":" + display).c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // Mesa unloads its driver when the last display using it closes, and what the driver's
+  // globals held then counts as leaked under LeakSanitizer. One connection with the
+  // driver loaded, kept to the end, keeps that memory reachable.
+  glDriverHolder = XOpenDisplay(nullptr);
+  if (glDriverHolder) {
+    int attributes[] = {GLX_RGBA, None};
+    if (XVisualInfo* visual =
+            glXChooseVisual(glDriverHolder, DefaultScreen(glDriverHolder), attributes))
+      XFree(visual);
+  }
   return true;
 }
 
