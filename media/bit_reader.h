@@ -17,7 +17,8 @@ class BitReader {
   BitReader(const uint8_t* data, size_t length)
       : data_(data), length_(length), bitsLeft_(length * 8) {}
 
-  size_t bitsLeft() const { return bitsLeft_; }
+  // Bits loaded and not yet consumed (the unchecked calls may take up to this many).
+  int BufferedBits() const { return count_; }
 
   // The next 32 bits in reading order without consuming them; bits past the end read 0.
   uint32_t peek32() {

@@ -10,34 +10,6 @@ constexpr int kBlue = 0, kGreen = 1, kRed = 2;
 constexpr int32_t kMax = 0xFF0000;
 constexpr int32_t kKeep5 = 0xF80000, kKeep6 = 0xFC0000;
 
-// The colour tables as arithmetic, so that eight pixels convert at once: x * factor
-// truncated is x * whole + trunc(x * fraction), and trunc(|x| * fraction) is
-// (|x| * fractionIn16) >> 16 for every |x| <= 128 (checked below against the tables).
-struct ColourFactor {
-  int32_t whole;
-  int32_t fraction;  // ceil(fraction * 65536)
-  bool negative;     // the factor's sign
-};
-constexpr ColourFactor kRedFromCr{91881, 30933, false}, kGreenFromCb{22553, 36638, true},
-    kGreenFromCr{46801, 57609, true}, kBlueFromCb{116129, 51905, false};
-
-constexpr int32_t ScalarFactor(const ColourFactor& f, int32_t x) {
-  const int32_t magnitude = x < 0 ? -x : x;
-  const int32_t part = (magnitude * f.fraction) >> 16;
-  const int32_t product = x * f.whole + (x < 0 ? -part : part);
-  return f.negative ? -product : product;
-}
-
-constexpr bool MatchesTable(const ColourFactor& f, const std::array<int32_t, 256>& table) {
-  for (int x = -128; x < 128; ++x)
-    if (ScalarFactor(f, x) != table[x + 128]) return false;
-  return true;
-}
-static_assert(MatchesTable(kRedFromCr, kColourTables.red) &&
-              MatchesTable(kGreenFromCb, kColourTables.greenFromCb) &&
-              MatchesTable(kGreenFromCr, kColourTables.greenFromCr) &&
-              MatchesTable(kBlueFromCb, kColourTables.blue));
-
 // Eight lanes, lane r for row r of the strip.
 using Lanes = int32_t __attribute__((vector_size(32)));
 
@@ -50,13 +22,11 @@ PACK_INLINE Lanes Load(const int32_t* p) {
   return v;
 }
 
-// The vector form of ScalarFactor.
-PACK_INLINE Lanes Factor(const ColourFactor& f, Lanes x) {
-  const Lanes sign = x >> 31;  // -1 where negative
-  const Lanes magnitude = (x ^ sign) - sign;
-  const Lanes part = (((magnitude * f.fraction) >> 16) ^ sign) - sign;
-  const Lanes product = x * f.whole + part;
-  return f.negative ? -product : product;
+// table[x + 128] for every lane.
+PACK_INLINE Lanes Lookup(const std::array<int32_t, 256>& table, Lanes x) {
+  Lanes out;
+  for (int lane = 0; lane < 8; ++lane) out[lane] = table[x[lane] + 128];
+  return out;
 }
 
 // Clamps every lane to 0 ... kMax.
@@ -92,15 +62,17 @@ struct Packer {
 
   // Diagonal t; kInside: every lane's pixel is inside the decoded columns and none ends its
   // row, so nothing needs checking.
+  // Settles diagonal t and returns its eight packed pixels (lane r: row r, column t - r).
   template <bool kInside>
-  PACK_INLINE void Step(int t, int columns) {
+  PACK_INLINE Lanes Settled(int t) {
     const size_t at = static_cast<size_t>(t) * 8;
     const Lanes luma = Load(strip.luma.data() + at), cb = Load(strip.cb.data() + at),
                 cr = Load(strip.cr.data() + at);
     const Lanes y16 = (luma + 128) << 16;
-    const Lanes blue = y16 + Factor(kBlueFromCb, cb);
-    const Lanes green = y16 + Factor(kGreenFromCb, cb) + Factor(kGreenFromCr, cr);
-    const Lanes red = y16 + Factor(kRedFromCr, cr);
+    const Lanes blue = y16 + Lookup(kColourTables.blue, cb);
+    const Lanes green =
+        y16 + Lookup(kColourTables.greenFromCb, cb) + Lookup(kColourTables.greenFromCr, cr);
+    const Lanes red = y16 + Lookup(kColourTables.red, cr);
     // Lanes before the strip's first column and the pixel that ends its row pass nothing.
     Lanes passMask = {-1, -1, -1, -1, -1, -1, -1, -1};
     if (!kInside) {
@@ -118,19 +90,40 @@ struct Packer {
     if (kInside || (t >= 7 && t - 7 < width)) {
       for (int channel = 0; channel < 3; ++channel) strip.carry[channel][t - 7] = half[channel][7];
     }
+    return pixels;
+  }
+
+  // Diagonal t at a border: only the pixels inside the decoded columns are written.
+  PACK_INLINE void BorderStep(int t, int columns) {
+    const Lanes pixels = Settled<false>(t);
     for (int lane = 0; lane < 8; ++lane) {
       const int x = t - lane;
-      if (kInside || (x >= 0 && x < columns))
+      if (x >= 0 && x < columns)
         out[static_cast<size_t>(lane) * width + x] = static_cast<uint16_t>(pixels[lane]);
+    }
+  }
+
+  // Eight inside diagonals t ... t + 7: row r gets the run of columns t - r ... t - r + 7,
+  // written after a transposition instead of pixel by pixel.
+  PACK_INLINE void InsideSteps(int t) {
+    uint16_t tile[8][8];  // [diagonal][row]
+    for (int j = 0; j < 8; ++j) {
+      const Lanes pixels = Settled<true>(t + j);
+      for (int lane = 0; lane < 8; ++lane) tile[j][lane] = static_cast<uint16_t>(pixels[lane]);
+    }
+    for (int lane = 0; lane < 8; ++lane) {
+      uint16_t run[8];
+      for (int j = 0; j < 8; ++j) run[j] = tile[j][lane];
+      __builtin_memcpy(out + static_cast<size_t>(lane) * width + t - lane, run, sizeof run);
     }
   }
 
   PACK_INLINE void Run(int columns) {
     const int insideEnd = columns < width ? columns : width - 1;
     int t = 0;
-    for (; t < 7; ++t) Step<false>(t, columns);
-    for (; t < insideEnd; ++t) Step<true>(t, columns);
-    for (; t < width + 7; ++t) Step<false>(t, columns);
+    for (; t < 7; ++t) BorderStep(t, columns);
+    for (; t + 8 <= insideEnd; t += 8) InsideSteps(t);
+    for (; t < width + 7; ++t) BorderStep(t, columns);
   }
 };
 

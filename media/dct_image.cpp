@@ -5,6 +5,7 @@
 #include "media/colour_planes.h"
 #include "media/dct_payload.h"
 #include "media/dct_quant.h"
+#include "media/dct_tables.h"
 #include "media/huffman_decoder.h"
 #include "media/inverse_transform.h"
 
@@ -33,14 +34,10 @@ void ShowCapacityMessage(DctLayout layout, PixelFormat format, uint32_t needed,
 // `coefficients` (three blocks) is all 0 before and after. All three are read before any is
 // transformed, which gives the coefficient stores time to land before the transform's wide
 // loads.
-bool DecodePixelBlock(DctBlockReader& reader, const QuantSteps& tables, int32_t (*coefficients)[64],
-                      ColourPlanes& planes, int x) {
+bool DecodePixelBlock(DctBlockReader& reader, const std::array<int32_t, 64>* const* steps,
+                      int32_t (*coefficients)[64], ColourPlanes& planes, int x) {
   bool dcOnly[3];
-  for (int component = 0; component < 3; ++component) {
-    if (!reader.DecodeComponent(component == 0 ? tables.luma : tables.chroma,
-                                coefficients[component], dcOnly[component]))
-      return false;
-  }
+  if (!reader.DecodeComponents(3, steps, coefficients, dcOnly)) return false;
   alignas(32) int32_t samples[3][64];
   for (int component = 0; component < 3; ++component) {
     if (dcOnly[component]) {
@@ -53,6 +50,13 @@ bool DecodePixelBlock(DctBlockReader& reader, const QuantSteps& tables, int32_t 
   return true;
 }
 
+// The steps in the order the coefficients are coded.
+std::array<int32_t, 64> ByZigZag(const std::array<int32_t, 64>& steps) {
+  std::array<int32_t, 64> ordered;
+  for (int k = 0; k < 64; ++k) ordered[k] = steps[kZigZag[k]];
+  return ordered;
+}
+
 }  // namespace
 
 DctStatus DecodeDctImage(uint16_t* pixels, const uint8_t* payload, size_t payloadLength,
@@ -60,6 +64,8 @@ DctStatus DecodeDctImage(uint16_t* pixels, const uint8_t* payload, size_t payloa
                          const MessageBoxCallback& messageBox) {
   const PixelFormat format = PixelFormatForBits(pixelBits);
   const QuantSteps tables = MakeScaledQuantTables(quality);
+  const std::array<int32_t, 64> luma = ByZigZag(tables.luma), chroma = ByZigZag(tables.chroma);
+  const std::array<int32_t, 64>* const steps[3] = {&luma, &chroma, &chroma};
   DctPayload streams;
   if (!ParseDctPayload(payload, payloadLength, streams)) return DctStatus::Damaged;
   if (streams.symbolCount > kSymbolCapacity) {
@@ -81,7 +87,7 @@ DctStatus DecodeDctImage(uint16_t* pixels, const uint8_t* payload, size_t payloa
   alignas(32) int32_t coefficients[3][64] = {};
   for (int strip = 0; strip < strips; ++strip) {
     int columns = 0;
-    while (columns < width && DecodePixelBlock(reader, tables, coefficients, planes, columns))
+    while (columns < width && DecodePixelBlock(reader, steps, coefficients, planes, columns))
       columns += 8;
     planes.Pack(pixels + static_cast<size_t>(strip) * 8 * width, columns, format);
     if (columns < width) return DctStatus::Damaged;

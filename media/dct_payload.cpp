@@ -57,8 +57,8 @@ constexpr size_t kBlockAcBytes = 128;
 // Returns false at an inconsistency.
 template <bool kChecked>
 inline bool DecodeAc(HuffmanDecoder::SymbolReader& symbols, uint32_t& symbolsLeft,
-                     BitReader& acBits, const std::array<int32_t, 64>& steps, int32_t* coefficients,
-                     bool& dcOnly) {
+                     BitReader& acBits, const std::array<int32_t, 64>& stepsByZigZag,
+                     int32_t* coefficients, bool& dcOnly) {
   // Sixteen zeros (0xF0) need no case of their own: fifteen zeros and a coefficient of no
   // bits, which is 0, advance the same and pass coefficient 63 at the same point.
   int k = 1;
@@ -78,13 +78,12 @@ inline bool DecodeAc(HuffmanDecoder::SymbolReader& symbols, uint32_t& symbolsLef
     if (kChecked) {
       if (!acBits.read(size, bits)) return false;
     } else {
-      acBits.RefillUnchecked();
+      if (acBits.BufferedBits() < 16) acBits.RefillUnchecked();
       bits = acBits.TakeUnchecked(size);
     }
     // A value whose top bit is 0 is negative: bits - (2^size - 1).
     const int32_t negative = ((bits << 1) >> size) == 0 ? (1 << size) - 1 : 0;
-    const int position = kZigZag[k];
-    coefficients[position] = (static_cast<int32_t>(bits) - negative) * steps[position];
+    coefficients[kZigZag[k]] = (static_cast<int32_t>(bits) - negative) * stepsByZigZag[k];
     ++k;
   }
   return true;
@@ -92,19 +91,25 @@ inline bool DecodeAc(HuffmanDecoder::SymbolReader& symbols, uint32_t& symbolsLef
 
 }  // namespace
 
-bool DctBlockReader::DecodeComponent(const std::array<int32_t, 64>& steps, int32_t* coefficients,
-                                     bool& dcOnly) {
-  if (nextDc_ == dcLength_) return false;
-  coefficients[0] = static_cast<int8_t>(kMirroredByte[dc_[nextDc_++]]) * steps[0];
-  dcOnly = false;
-  // Working copies, so that the loop keeps them in registers.
+bool DctBlockReader::DecodeComponents(int count, const std::array<int32_t, 64>* const* steps,
+                                      int32_t (*coefficients)[64], bool* dcOnly) {
+  // Working copies, so that the loops keep them in registers.
   HuffmanDecoder::SymbolReader symbols = symbols_;
   BitReader acBits = acBits_;
   uint32_t symbolsLeft = symbolsLeft_;
-  const bool consistent =
-      acBits.HasBytesAhead(kBlockAcBytes)
-          ? DecodeAc<false>(symbols, symbolsLeft, acBits, steps, coefficients, dcOnly)
-          : DecodeAc<true>(symbols, symbolsLeft, acBits, steps, coefficients, dcOnly);
+  bool consistent = true;
+  for (int i = 0; i < count && consistent; ++i) {
+    if (nextDc_ == dcLength_) {
+      consistent = false;
+      break;
+    }
+    coefficients[i][0] = static_cast<int8_t>(kMirroredByte[dc_[nextDc_++]]) * (*steps[i])[0];
+    dcOnly[i] = false;
+    consistent =
+        acBits.HasBytesAhead(kBlockAcBytes)
+            ? DecodeAc<false>(symbols, symbolsLeft, acBits, *steps[i], coefficients[i], dcOnly[i])
+            : DecodeAc<true>(symbols, symbolsLeft, acBits, *steps[i], coefficients[i], dcOnly[i]);
+  }
   symbols_ = symbols;
   acBits_ = acBits;
   symbolsLeft_ = symbolsLeft;

@@ -46,12 +46,13 @@ class DctBlockReader {
         dc_(payload.dc),
         dcLength_(payload.dcLength) {}
 
-  // Decodes the next component block into `coefficients` (natural order, all 0 on entry),
-  // each coded value times its step in `steps`; `dcOnly` tells whether the block ended
-  // right after its DC. False at the first inconsistency: a stream that ends, the end
-  // symbol or more symbols than the limit inside a block, or a run that passes coefficient
-  // 63; the coefficients are then undefined.
-  bool DecodeComponent(const std::array<int32_t, 64>& steps, int32_t* coefficients, bool& dcOnly);
+  // Decodes the next `count` component blocks, block i into coefficients[i] (natural order,
+  // all 0 on entry), each coded value times its step in steps[i] (given in zig-zag order);
+  // dcOnly[i] tells whether block i ended right after its DC. False at the first
+  // inconsistency: a stream that ends, the end symbol or more symbols than the limit inside
+  // a block, or a run that passes coefficient 63; what the blocks hold is then undefined.
+  bool DecodeComponents(int count, const std::array<int32_t, 64>* const* steps,
+                        int32_t (*coefficients)[64], bool* dcOnly);
 
  private:
   HuffmanDecoder::SymbolReader symbols_;
