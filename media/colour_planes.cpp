@@ -1,6 +1,7 @@
 #include "media/colour_planes.h"
 
 #include "media/dct_tables.h"
+#include "media/machine_copies.h"
 
 namespace media {
 
@@ -128,15 +129,13 @@ struct Packer {
 };
 
 // The packing loop for machines with wide vectors and for all others; the same result.
-__attribute__((target_clones("avx2", "default"))) void Pack565(ColourPlanes::Strip& strip,
-                                                               int width, uint16_t* out,
-                                                               int columns) {
+MEDIA_MACHINE_COPIES void Pack565(ColourPlanes::Strip& strip, int width, uint16_t* out,
+                                  int columns) {
   Packer<true>{strip, width, out}.Run(columns);
 }
 
-__attribute__((target_clones("avx2", "default"))) void Pack555(ColourPlanes::Strip& strip,
-                                                               int width, uint16_t* out,
-                                                               int columns) {
+MEDIA_MACHINE_COPIES void Pack555(ColourPlanes::Strip& strip, int width, uint16_t* out,
+                                  int columns) {
   Packer<false>{strip, width, out}.Run(columns);
 }
 

@@ -4,6 +4,7 @@
 #include "media/inverse_transform.h"
 
 #include "media/dct_tables.h"
+#include "media/machine_copies.h"
 
 namespace media {
 
@@ -75,8 +76,7 @@ TRANSFORM_INLINE void Transpose(Row* m) {
 }  // namespace
 
 // Cloned for machines with wide vectors; the same result on every machine.
-__attribute__((target_clones("avx2", "default"))) void InverseTransform(int32_t* coefficients,
-                                                                        int32_t* samples) {
+MEDIA_MACHINE_COPIES void InverseTransform(int32_t* coefficients, int32_t* samples) {
   Row rows[8];
   __builtin_memcpy(rows, coefficients, sizeof rows);
   __builtin_memset(coefficients, 0, sizeof rows);

@@ -15,3 +15,9 @@ panoplay_add_test(media_tools_test
   SOURCES media/imageio_test.cpp media/warp_tools_test.cpp
   LIBS media_test_support panotool_imageio)
 add_dependencies(media_tools_test panotool)
+
+# The decoder built without its AVX2 copies must give the same pixels as the reference.
+panoplay_add_test(media_baseline_test
+  SOURCES media/dct_image_test.cpp media/reference_decoder.cpp media/natural_picture.cpp
+          media/test_pictures.cpp
+  LIBS panoplay_media_baseline panoplay_data)

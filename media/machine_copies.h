@@ -1,0 +1,11 @@
+#pragma once
+// Functions marked MEDIA_MACHINE_COPIES are compiled twice, for processors with AVX2 and for
+// all others, and the program loader picks the copy for the processor it runs on; both give
+// the same results. A build with PANOPLAY_MEDIA_BASELINE has only the second copy, which is
+// how the tests check that claim on any machine.
+
+#ifdef PANOPLAY_MEDIA_BASELINE
+#define MEDIA_MACHINE_COPIES
+#else
+#define MEDIA_MACHINE_COPIES __attribute__((target_clones("avx2", "default")))
+#endif
