@@ -10,3 +10,11 @@ panoplay_add_test(engine_test
 panoplay_add_test(script_check_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine/script_check_test.cpp)
 add_dependencies(script_check_test panotool)
+
+# The warp manager, the zone passes and the input step on the headless engine.
+panoplay_add_test(engine_warps_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine/warp_manager_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/engine/zones_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/engine/input_steps_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/engine/open_by_name_test.cpp
+  LIBS panoplay_engine panoplay_media)
