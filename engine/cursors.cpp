@@ -14,8 +14,10 @@ namespace {
 constexpr int PointerMode = 0, StaticMode = 1, BoundMode = 2, FollowMode = 3;
 constexpr float FollowCursorX = 320.0f, FollowCursorY = 240.0f;
 
-// The picture shown where the cursor is, in the modes that move it over the view, while the
-// game has given no picture for it: a white cross with a dark outline, 15 x 15 pixels.
+// The picture shown where the cursor is, in every mode that hides the system pointer, while
+// the game gives no picture for it (none loaded in the chosen slot), so that the player
+// always sees the cursor: a white cross with a dark outline, 15 x 15 pixels. A game that
+// wants no visible cursor loads a transparent picture.
 constexpr int MarkSize = 15, MarkCentre = MarkSize / 2;
 
 std::array<uint8_t, MarkSize * MarkSize * 4> cursorMarkPixels() {
@@ -109,7 +111,7 @@ void Engine::placeCursor(const Image* picture) {
       break;
     case FollowMode:
       setWarpLayerImage(0, nullptr);
-      setScreenLayerImage(0, picture);
+      setScreenLayerImage(0, picture ? picture : cursorMark());
       renderer_->SetScreenLayerPosition(0, FollowCursorX, FollowCursorY);
       break;
     case PointerMode:

@@ -18,3 +18,11 @@ panoplay_add_test(engine_warps_test
           ${CMAKE_CURRENT_LIST_DIR}/engine/input_steps_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/engine/open_by_name_test.cpp
   LIBS panoplay_engine panoplay_media)
+
+# Sprites, cursor pictures, the lens flare, the fade and their commands on the headless engine.
+panoplay_add_test(engine_sprites_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine/sprites_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/engine/cursors_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/engine/fade_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/engine/sprite_commands_test.cpp
+  LIBS panoplay_engine panoplay_media)
