@@ -411,25 +411,6 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   std::array<LensElement, LensElementCount> lensElements_{};
   int shownCursor_ = 0;
   std::unique_ptr<Image> cursorMark_;  // shown where the cursor is when no picture is given
-  uint32_t lastComposition_ = 0;      // ticks of the last layer composition
-  float spriteTimeMs_ = 0;
-  // What each layer shows, as the engine set it.
-  static constexpr int LayerSlots = 128;
-  std::array<const Image*, LayerSlots> screenLayerImages_{}, warpLayerImages_{};
-  const Image* cursorLayerImage_ = nullptr;
-  struct OverlayPicture {
-    int halfWidth = 0, halfHeight = 0;
-    const Image* image = nullptr;
-    uint16_t borderColour = 0;
-  };
-  OverlayPicture overlay_;
-  struct LensElement {
-    const Image* image = nullptr;  // a sprite's picture, not owned
-    float position = 0;            // 0 on the light, 1 on the screen centre
-  };
-  std::array<LensElement, LensElementCount> lensElements_{};
-  int shownCursor_ = 0;
-  std::unique_ptr<Image> cursorMark_;  // shown where the cursor is when no picture is given
   uint32_t lastComposition_ = 0;       // ticks of the last layer composition
   float spriteTimeMs_ = 0;
   // What each layer shows, as the engine set it.
