@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/software/cube_scene.h"
 #include "render/software/software_renderer.h"
 
 namespace {
@@ -70,6 +71,57 @@ void BM_RenderSceneFilter1(benchmark::State& state) {
   RenderCube(state, 1);
 }
 
+// One view at a time, to see which views cost the most.
+void BM_RenderSceneFilter0OneView(benchmark::State& state) {
+  Scene scene;
+  const View& v = Views[state.range(0)];
+  scene.renderer->SetCamera(v.yaw, v.pitch, 0.0f, v.fov);
+  for (auto _ : state) {
+    scene.renderer->RenderScene(0);
+    benchmark::DoNotOptimize(scene.renderer->GetFramePixels());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The span loop alone: 480 rows of 640 pixels across one tile at
+// slants from along its rows to along its columns, with some perspective.
+void BM_SpanRows(benchmark::State& state) {
+  std::vector<Pixel16> tile(CubeTilePixels);
+  uint32_t noise = 2463534242u;
+  for (Pixel16& texel : tile) {
+    noise ^= noise << 13;
+    noise ^= noise >> 17;
+    noise ^= noise << 5;
+    texel = static_cast<Pixel16>(noise);
+  }
+  std::vector<SpanJob> spans(480);
+  for (int y = 0; y < 480; ++y) {
+    const float slant = static_cast<float>(y) / 480.0f, iz0 = 1.0f, iz1 = 1.3f;
+    SpanJob& s = spans[static_cast<size_t>(y)];
+    s = {};
+    s.x = y & 1;
+    s.count = 640 - s.x;
+    s.iz = iz0;
+    s.uz = 128.0f * iz0;
+    s.vz = 128.0f * iz0;
+    s.diz = (iz1 - iz0) / 640.0f;
+    s.duz = (65000.0f * (1.0f - slant) * iz1 - s.uz) / 640.0f;
+    s.dvz = (65000.0f * slant * iz1 - s.vz) / 640.0f;
+    s.diz32 = s.diz * 32.0f;
+    s.duz32 = s.duz * 32.0f;
+    s.dvz32 = s.dvz * 32.0f;
+    s.tile = tile.data();
+  }
+  std::vector<Pixel16> frame(640 * 480);
+  for (auto _ : state) {
+    for (int y = 0; y < 480; ++y) DrawSpan(frame.data() + y * 640, spans[static_cast<size_t>(y)]);
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 480);
+}
+
 void BM_FrameMemcpy(benchmark::State& state) {
   std::vector<uint8_t> source(614400, 1), destination(614400);
   for (auto _ : state) {
@@ -83,5 +135,7 @@ void BM_FrameMemcpy(benchmark::State& state) {
 BENCHMARK(BM_FrameMemcpy);
 BENCHMARK(BM_RenderSceneFilter0);
 BENCHMARK(BM_RenderSceneFilter1);
+BENCHMARK(BM_SpanRows);
+BENCHMARK(BM_RenderSceneFilter0OneView)->DenseRange(0, ViewCount - 1);
 
 }  // namespace

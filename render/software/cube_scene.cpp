@@ -107,34 +107,44 @@ inline Pixel16 Texel(const Pixel16* tile, uint32_t u, uint32_t v) {
   return tile[(v & 0xFF00u) | ((u >> 8) & 0xFFu)];
 }
 
-// Writes n pixels sampling (u + i du, v + i dv). Since only bits 8-15 of the sums count,
-// wrapping arithmetic (32-bit here, 16-bit lanes below) gives the texels of exact sums.
+// Writes the texels of the four 16-bit indices in indices (lowest first) Stride pixels apart.
+template <int Stride>
+inline void StoreTexels(Pixel16* out, const Pixel16* tile, uint64_t indices) {
+  for (int k = 0; k < 4; ++k) {
+    out[k * Stride] = tile[indices & 0xFFFFu];
+    indices >>= 16;
+  }
+}
+
+// Writes n pixels sampling (u + i du, v + i dv) at out[0], out[Stride], out[2 Stride] ...
+// (every pixel, or every other one). Since only bits 8-15 of the sums count, wrapping
+// arithmetic (32-bit here, 16-bit lanes below) gives the texels of exact sums.
+template <int Stride>
 inline void DrawRun(Pixel16* out, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                     const Pixel16* tile) {
   int i = 0;
-#if defined(__SSE2__)
-  if (n >= 8) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  if (n >= 8 * Stride) {
     // Eight texel indices at a time: (v & 0xFF00) | (u >> 8) in 16-bit lanes.
+    const uint32_t stepU = Stride * du, stepV = Stride * dv;
     const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
     const __m128i highByte = _mm_set1_epi16(static_cast<int16_t>(0xFF00));
     __m128i us = _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(u)),
-                               _mm_mullo_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(du))));
+                               _mm_mullo_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(stepU))));
     __m128i vs = _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(v)),
-                               _mm_mullo_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(dv))));
-    const __m128i du8 = _mm_set1_epi16(static_cast<int16_t>(du * 8));
-    const __m128i dv8 = _mm_set1_epi16(static_cast<int16_t>(dv * 8));
-    for (; i + 8 <= n; i += 8) {
+                               _mm_mullo_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(stepV))));
+    const __m128i du8 = _mm_set1_epi16(static_cast<int16_t>(stepU * 8));
+    const __m128i dv8 = _mm_set1_epi16(static_cast<int16_t>(stepV * 8));
+    for (; i + 8 * Stride <= n; i += 8 * Stride) {
       const __m128i index = _mm_or_si128(_mm_and_si128(vs, highByte), _mm_srli_epi16(us, 8));
-      // Eight texel loads gathered into one 16-byte store.
-      __m128i texels = _mm_cvtsi32_si128(tile[_mm_extract_epi16(index, 0)]);
-      texels = _mm_insert_epi16(texels, tile[_mm_extract_epi16(index, 1)], 1);
-      texels = _mm_insert_epi16(texels, tile[_mm_extract_epi16(index, 2)], 2);
-      texels = _mm_insert_epi16(texels, tile[_mm_extract_epi16(index, 3)], 3);
-      texels = _mm_insert_epi16(texels, tile[_mm_extract_epi16(index, 4)], 4);
-      texels = _mm_insert_epi16(texels, tile[_mm_extract_epi16(index, 5)], 5);
-      texels = _mm_insert_epi16(texels, tile[_mm_extract_epi16(index, 6)], 6);
-      texels = _mm_insert_epi16(texels, tile[_mm_extract_epi16(index, 7)], 7);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), texels);
+      // The indices leave the vector register four at a time (two 64-bit moves) and each
+      // texel is loaded and stored on its own: moving 16-bit lanes in and out of vector
+      // registers one at a time would queue every pixel on the same execution port, and
+      // packing texels into wider stores costs more than the stores it saves.
+      StoreTexels<Stride>(out + i, tile, static_cast<uint64_t>(_mm_cvtsi128_si64(index)));
+      StoreTexels<Stride>(
+          out + i + 4 * Stride, tile,
+          static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index))));
       us = _mm_add_epi16(us, du8);
       vs = _mm_add_epi16(vs, dv8);
     }
@@ -142,10 +152,10 @@ inline void DrawRun(Pixel16* out, int n, uint32_t u, uint32_t v, uint32_t du, ui
     v += dv * static_cast<uint32_t>(i);
   }
 #endif
-  for (; i < n; ++i) {
+  for (; i < n; i += Stride) {
     out[i] = Texel(tile, u, v);
-    u += du;
-    v += dv;
+    u += Stride * du;
+    v += Stride * dv;
   }
 }
 
@@ -154,21 +164,6 @@ inline uint32_t RunStep(int32_t from, int32_t to) {
   const int32_t difference =
       static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
   return static_cast<uint32_t>(difference >> 5);
-}
-
-// Every pixel of a run, or every other one starting with the first.
-template <bool EvenColumnsOnly>
-inline void DrawPixels(Pixel16* out, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                       const Pixel16* tile) {
-  if (!EvenColumnsOnly) {
-    DrawRun(out, n, u, v, du, dv, tile);
-    return;
-  }
-  for (int i = 0; i < n; i += 2) {
-    out[i] = Texel(tile, u, v);
-    u += 2 * du;
-    v += 2 * dv;
-  }
 }
 
 // Draws the span's pixels, or, with EvenColumnsOnly, only those on even columns: the texture
@@ -200,8 +195,8 @@ void DrawSpanPixels(Pixel16* row, const SpanJob& span) {
   int32_t u1 = TexturePosition(nextUz, r), v1 = TexturePosition(nextVz, r);
   uint32_t du = RunStep(u0, u1), dv = RunStep(v0, v1);
   while (count >= 32) {
-    DrawPixels<EvenColumnsOnly>(out, 32, static_cast<uint32_t>(u0), static_cast<uint32_t>(v0), du,
-                                dv, tile);
+    DrawRun<EvenColumnsOnly ? 2 : 1>(out, 32, static_cast<uint32_t>(u0), static_cast<uint32_t>(v0),
+                                     du, dv, tile);
     out += 32;
     count -= 32;
     u0 = u1;
@@ -215,8 +210,8 @@ void DrawSpanPixels(Pixel16* row, const SpanJob& span) {
     du = RunStep(u0, u1);
     dv = RunStep(v0, v1);
   }
-  DrawPixels<EvenColumnsOnly>(out, count, static_cast<uint32_t>(u0), static_cast<uint32_t>(v0), du,
-                              dv, tile);
+  DrawRun<EvenColumnsOnly ? 2 : 1>(out, count, static_cast<uint32_t>(u0), static_cast<uint32_t>(v0),
+                                   du, dv, tile);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "render/software/cube_scene.h"
@@ -109,6 +111,83 @@ TEST_F(SpanTest, PositionsPastTheTileEdgeWrapWithinTheTile) {
   // Down a column from row 253: rows 253..255, then 0.. of the same column.
   DrawSpan(row + 32, Span(0, 8, 1.0f, 4 * 256 + 128, 253 * 256 + 128, 0, 256));
   for (int i = 0; i < 8; ++i) EXPECT_EQ(row[32 + i], ((253 + i) % 256) * 256 + 4) << i;
+}
+
+// The span rule written out plainly, one pixel at a time: exact positions at the first
+// pixel on a 4-byte boundary and every 32 pixels from there, linear 8.8 steps between.
+void ReferenceSpan(Pixel16* row, const SpanJob& s, bool evenColumnsOnly) {
+  auto exact = [](float valueOverZ, float iz) {
+    return static_cast<int32_t>(std::nearbyint(valueOverZ * (1.0f / iz)));
+  };
+  auto texel = [&](int32_t u, int32_t v) {
+    return s.tile[((v >> 8) & 255) * 256 + ((u >> 8) & 255)];
+  };
+  Pixel16* out = row + s.x;
+  int count = s.count;
+  float iz = s.iz, uz = s.uz, vz = s.vz;
+  if (reinterpret_cast<uintptr_t>(out) & 2u) {
+    if (!evenColumnsOnly) *out = texel(exact(uz, iz), exact(vz, iz));
+    ++out;
+    if (--count == 0) return;
+    iz += s.diz, uz += s.duz, vz += s.dvz;
+  }
+  int32_t u = exact(uz, iz), v = exact(vz, iz);
+  float farIz = iz + s.diz32, farUz = uz + s.duz32, farVz = vz + s.dvz32;
+  int32_t uFar = exact(farUz, farIz), vFar = exact(farVz, farIz);
+  for (int i = 0; i < count; ++i) {
+    const int step = i % 32;
+    if (i > 0 && step == 0) {
+      u = uFar, v = vFar;
+      farIz += s.diz32, farUz += s.duz32, farVz += s.dvz32;
+      uFar = exact(farUz, farIz), vFar = exact(farVz, farIz);
+    }
+    const int32_t du = (uFar - u) >> 5, dv = (vFar - v) >> 5;
+    if (!evenColumnsOnly || i % 2 == 0) out[i] = texel(u + step * du, v + step * dv);
+  }
+}
+
+// Many spans of every start parity and length, near and far, steep and shallow, backwards
+// and far past the tile's edges: the span loop (with its vector index arithmetic and
+// wrapping sums) writes exactly the pixels of the plain rule, and nothing else.
+TEST_F(SpanTest, EverySpanDrawsThePixelsOfThePlainRule) {
+  std::mt19937 random(20261218);
+  auto uniform = [&](float low, float high) {
+    return std::uniform_real_distribution<float>(low, high)(random);
+  };
+  alignas(16) Pixel16 expected[768], actual[768];
+  for (int trial = 0; trial < 3000; ++trial) {
+    SpanJob s{};
+    s.x = std::uniform_int_distribution<int>(0, 63)(random);
+    s.count = trial % 3 == 0 ? std::uniform_int_distribution<int>(1, 40)(random)
+                             : std::uniform_int_distribution<int>(1, 700)(random);
+    const float iz0 = uniform(0.002f, 1.0f), iz1 = uniform(0.002f, 1.0f);
+    const float reach = trial % 2 == 0 ? 70000.0f : 400000.0f;  // 8.8 texels
+    const float u0 = uniform(-reach, reach), u1 = uniform(-reach, reach);
+    const float v0 = uniform(-reach, reach), v1 = uniform(-reach, reach);
+    const float pixels = static_cast<float>(s.count);
+    s.iz = iz0;
+    s.uz = u0 * iz0;
+    s.vz = v0 * iz0;
+    s.diz = (iz1 - iz0) / pixels;
+    s.duz = (u1 * iz1 - s.uz) / pixels;
+    s.dvz = (v1 * iz1 - s.vz) / pixels;
+    s.diz32 = s.diz * 32.0f;
+    s.duz32 = s.duz * 32.0f;
+    s.dvz32 = s.dvz * 32.0f;
+    s.tile = tile.data();
+    for (const bool evenColumnsOnly : {false, true}) {
+      std::fill(std::begin(expected), std::end(expected), Untouched);
+      std::fill(std::begin(actual), std::end(actual), Untouched);
+      ReferenceSpan(expected, s, evenColumnsOnly);
+      if (evenColumnsOnly)
+        DrawSpanEvenColumns(actual, s);
+      else
+        DrawSpan(actual, s);
+      ASSERT_TRUE(std::equal(std::begin(expected), std::end(expected), std::begin(actual)))
+          << "trial " << trial << " x " << s.x << " count " << s.count << " even columns "
+          << evenColumnsOnly;
+    }
+  }
 }
 
 }  // namespace
