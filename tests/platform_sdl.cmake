@@ -1,5 +1,5 @@
-# The message queue and the SDL platform's pure parts; the SDL platform driven for real on a
-# private Xvfb server (label x11).
+# The message queue and the SDL platform's pure parts (with the display on SDL's dummy
+# driver); the SDL platform driven for real on a private Xvfb server (label x11).
 find_package(X11 REQUIRED)
 
 panoplay_add_test(platform_queue_test
@@ -8,10 +8,12 @@ panoplay_add_test(platform_queue_test
 
 panoplay_add_test(platform_sdl_parts_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/sdl_parts_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/lsan_options.cpp
   LIBS panoplay_platform_sdl)
 
 panoplay_add_test(platform_sdl_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/sdl_window_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/x_session.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/lsan_options.cpp
   LIBS panoplay_platform_sdl X11::X11 OpenGL::GL OpenGL::GLX
   LABELS x11)

@@ -16,11 +16,6 @@
 #include "platform/sdl/sdl_platform.h"
 #include "tests/platform_sdl/x_session.h"
 
-// Leak reports from system libraries are kept out by the suppression file beside this test.
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" PANOPLAY_SOURCE_DIR "/tests/platform_sdl/lsan.supp";
-}
-
 namespace platform {
 namespace {
 
