@@ -139,15 +139,43 @@ class NoProcedure : public WindowProcedure {
   }
 };
 
-// A reset of the render device loses the display's textures: the next present says so,
-// restore brings them back and presenting works again. SDL's dummy video driver (software
-// rendering, no OpenGL) is enough for that.
-TEST(SdlDisplay, ALostDeviceIsReportedAndRestored) {
+// The SDL platform on SDL's dummy video driver: software rendering, no OpenGL, no
+// message boxes.
+std::unique_ptr<Platform> dummyPlatform() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string error;
   std::unique_ptr<Platform> platform = createSdlPlatform(SdlSettings{}, &error);
-  ASSERT_TRUE(platform) << error;
+  EXPECT_TRUE(platform) << error;
+  return platform;
+}
+
+TEST(SdlPlatform, ClockCountsRealTime) {
+  std::unique_ptr<Platform> platform = dummyPlatform();
+  ASSERT_TRUE(platform);
+  uint64_t frequency = platform->performanceFrequency();
+  ASSERT_GT(frequency, 0u);
+  uint64_t counter = platform->performanceCounter();
+  uint32_t ticks = platform->tickCount();
+  platform->wait(30);
+  EXPECT_GE(platform->tickCount() - ticks, 30u);
+  EXPECT_GE((platform->performanceCounter() - counter) * 1000 / frequency, 29u);
+}
+
+// Where no message box can be shown the message goes to standard error.
+TEST(SdlPlatform, AMessageBoxWithoutAWindowSystemGoesToStandardError) {
+  std::unique_ptr<Platform> platform = dummyPlatform();
+  ASSERT_TRUE(platform);
+  ::testing::internal::CaptureStderr();
+  platform->messageBox("Unable to obtain a screenshot.", "panoplay");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "panoplay: Unable to obtain a screenshot.\n");
+}
+
+// A reset of the render device loses the display's textures: the next present says so,
+// restore brings them back and presenting works again.
+TEST(SdlDisplay, ALostDeviceIsReportedAndRestored) {
+  std::unique_ptr<Platform> platform = dummyPlatform();
+  ASSERT_TRUE(platform);
   NoProcedure procedure;
   std::unique_ptr<Window> window = platform->createWindow(WindowDesc{}, &procedure);
   ASSERT_TRUE(window);
