@@ -137,7 +137,9 @@ void SdlWindow::updateRelativeMode() {
 void SdlWindow::warpPointer(int x, int y) {
   if (destroyed_) return;
   setPointer(x, y);
-  if (!SDL_GetRelativeMouseMode() && !emulatingWarp()) {
+  // A window in the background never pulls the pointer away from the program in use.
+  bool focused = SDL_GetKeyboardFocus() == window_;
+  if (focused && !SDL_GetRelativeMouseMode() && !emulatingWarp()) {
     int windowX, windowY;
     windowFromClient(geometry(), int(pointerX_), int(pointerY_), windowX, windowY);
     int expectedX = pendingWarps_.empty() ? windowPointerX_ : pendingWarps_.back().x;

@@ -385,6 +385,18 @@ TEST_F(SdlWindowTest, WarpingMovesThePointerAndReportsTheMove) {
   std::vector<Message> moves = taken(isPointer);
   ASSERT_EQ(moves.size(), 2u) << describe(moves);
   EXPECT_EQ(moves[1].y, 51);
+
+  // In the background the window reports the move but leaves the pointer where it is.
+  ASSERT_TRUE(xsession::focusNothing());
+  ASSERT_TRUE(
+      waitFor([](const Message& m) { return m.kind == MessageKind::Activate && m.code == 0; }));
+  window_->warpPointer(300, 200);
+  pump();
+  ASSERT_FALSE(recorder_.messages.empty());
+  EXPECT_EQ(recorder_.messages.back().x, 300);
+  pointerInWindow(x, y);
+  EXPECT_EQ(x, 205);
+  EXPECT_EQ(y, 103);
 }
 
 struct LookCase {
