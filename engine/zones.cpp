@@ -100,11 +100,12 @@ void Engine::zonePass(float yaw, float pitch) {
     return;
   }
 
-  // A block that switched warps (or entered this one again) leaves the rest of the pass to
-  // the shapes and zones of the warp now shown.
+  // A block that switched warps (or entered this one again, or compiled another script)
+  // leaves the rest of the pass to the shapes and zones of the warp now shown.
   const unsigned entries = warpEntries_;
   auto warpStillShown = [this, entries, warpIndex]() {
-    return warpEntries_ == entries && currentWarp_ == warpIndex;
+    return warpEntries_ == entries && currentWarp_ == warpIndex &&
+           warpIndex < static_cast<int>(script_.warps().size());
   };
   // The OUT and IN passes: each stops at the first block that stops.
   const struct {

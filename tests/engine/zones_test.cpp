@@ -140,15 +140,40 @@ TEST_F(ZonesTest, ClicksReachTheShapesUnderTheCursorInShapeOrder) {
   }
 }
 
-TEST_F(ZonesTest, AClickIsUsedUpByAShapeWithoutAZone) {
-  clickAt(2);
-  onFrame_ = [](Engine& engine) {
-    warptest::recorded.push_back("buttons " + std::to_string(engine.mouseButtons()));
+TEST_F(ZonesTest, AClickIsUsedUpByAShapeWithoutAZoneOrWithAnInOnlyZone) {
+  struct Case {
+    const char* zones;
+    std::vector<std::string> recorded;
+  } cases[] = {
+      {"[TEST] : 5\n[CLIC]\nREC(clic5)\n", {}},   // shape 0 has no zone
+      {"[TEST] : 0\n[IN]\nREC(in0)\n", {"in0"}},  // entered, never clicked
   };
-  run({{350, 10, 80, 100}}, "[TEST] : 5\n[CLIC]\nREC(clic5)\n", 5);
-  // The button is still held, but the pass cleared it after the first frame with it down.
-  EXPECT_EQ(warptest::recorded, (std::vector<std::string>{"buttons 0", "buttons 0", "buttons 1",
-                                                          "buttons 0", "buttons 0"}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zones);
+    warptest::recorded.clear();
+    std::vector<int> buttons;
+    onFrame_ = [&buttons](Engine& engine) { buttons.push_back(engine.mouseButtons()); };
+    clickAt(2);
+    schedulePointer(4, MessageKind::LButtonUp, 320, 240, 0);
+    run({{350, 10, 80, 100}}, c.zones, 5);
+    // Still held, but the pass cleared the button after the first frame with it down.
+    EXPECT_EQ(buttons, (std::vector<int>{0, 0, 1, 0, 0}));
+    EXPECT_EQ(warptest::recorded, c.recorded);
+  }
+}
+
+TEST_F(ZonesTest, AWarpSwitchInAnOutBlockEndsTheWholePass) {
+  writeFlatWarp("second.vr");
+  int frame = 0;
+  onFrame_ = [&frame](Engine& engine) {
+    if (frame++ == 2) engine.SetViewYaw(110 * Degree);  // off shape 0, onto shape 2
+  };
+  run(overlapping,
+      "[TEST] : 0\n[OUT]\nREC(out0)\nGOTO_WARP(second.vr)\n"
+      "[TEST] : 1\n[OUT]\nREC(out1)\n[TEST] : 2\n[IN]\nREC(in2)\n",
+      5, "[WARP] : second.vr , second.zon\n[TEST] : -1\nREC(second)\n");
+  // Neither the other OUT block nor the IN block of the warp that was left runs.
+  EXPECT_EQ(warptest::recorded, (std::vector<std::string>{"out0", "second"}));
 }
 
 TEST_F(ZonesTest, AClickAwayFromEveryShapeIsNotUsedUp) {
