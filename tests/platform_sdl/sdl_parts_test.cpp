@@ -150,6 +150,15 @@ std::unique_ptr<Platform> dummyPlatform() {
   return platform;
 }
 
+TEST(SdlPlatform, AVideoDriverThatCannotStartGivesTheReason) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  std::string error;
+  EXPECT_FALSE(createSdlPlatform(SdlSettings{}, &error));
+  EXPECT_NE(error.find("SDL could not start its video: "), std::string::npos) << error;
+  EXPECT_GT(error.size(), std::string("SDL could not start its video: ").size());
+  EXPECT_FALSE(createSdlPlatform(SdlSettings{}, nullptr));
+}
+
 TEST(SdlPlatform, ClockCountsRealTime) {
   std::unique_ptr<Platform> platform = dummyPlatform();
   ASSERT_TRUE(platform);
