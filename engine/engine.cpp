@@ -80,13 +80,11 @@ bool Engine::Initialise(InstanceHandle instance, bool windowed, int rendererMode
   }
 
   hiddenText_ = 0;
-  soundDevice_ = platform_.openSoundDevice(platform::PcmFormat{44100, 16, 2});
-  if (!soundDevice_) {
+  // Opening the device also resets the 128 channels, master volume 1 and 3D depth 0.25.
+  if (!sound_.createSoundDevice(platform_, 44100, 16, 2)) {
     Shutdown();
     return false;
   }
-  masterVolume_ = 1.0f;
-  soundDepth_ = 0.25f;
   soundInitialised_ = true;
 
   if (dataHandler_) {
@@ -104,7 +102,8 @@ void Engine::Shutdown() {
     scriptLoaded_ = false;
   }
   if (soundInitialised_) {
-    soundDevice_.reset();
+    sound_.releaseChannels();
+    sound_.releaseSoundDevice();
     soundInitialised_ = false;
   }
   if (windowCreated_) {

@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "render/renderer.h"
 #include "script/script.h"
+#include "sound/sound_system.h"
 
 class Stream;
 
@@ -125,14 +126,14 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   void EnableLensFlare(float yaw, float pitch) override;
   bool SetLensElement(int index, const char* spriteName, float position) override;
   void SetMasterVolume(float volume) override;
-  void Set3DSoundDepth(float depth) override { soundDepth_ = depth; }
+  void Set3DSoundDepth(float depth) override;
   void PlaySound(const char* name, float volume, int repeat, uint8_t is3D, float yaw,
                  float pitch) override;
   void StopSound(const char* name) override;
-  void StopAllSounds() override {}
+  void StopAllSounds() override;
   void PlayMusic(const char* name, float volume, int repeat, uint8_t is3D, float yaw,
                  float pitch) override;
-  void StopMusic() override {}
+  void StopMusic() override;
   void SetMusicVolume(float volume, uint8_t is3D, float yaw, float pitch) override;
   bool PlayMovie(const char* fileName, int soundTrack, int loopCount) override;
   void PlayAnimBlock(const char* name, const char* secondName, float value, float rate) override;
@@ -206,8 +207,11 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   int cursorDisplayMode() const { return cursorDisplayMode_; }
   uint8_t cursorSpeed() const { return cursorSpeed_; }
   uint16_t mouseButtonMask() const { return buttonMask_; }
-  float soundDepth() const { return soundDepth_; }
-  float masterVolume() const { return masterVolume_; }
+  float soundDepth() const { return sound_.soundDepth(); }
+  float masterVolume() const { return sound_.masterVolume(); }
+  // The sound channels and the device; the movie player streams through its buffer operations.
+  sound::SoundSystem& soundSystem() { return sound_; }
+  float soundTimeMs() const { return soundTimeMs_; }  // the last frame's sound step
   float frameTimeMs() const { return frameTimeMs_; }
   // Sprites and cursors.
   const Image* spriteImage(const char* spriteName) const;  // null when no sprite has the name
@@ -332,7 +336,6 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   InstanceHandle instance_ = nullptr;
   std::unique_ptr<platform::Window> window_;
   std::unique_ptr<Renderer> renderer_;
-  std::unique_ptr<platform::SoundDevice> soundDevice_;
   int rendererMode_ = 0;
   bool fullScreen_ = false;
   bool windowCreated_ = false, rendererCreated_ = false, soundInitialised_ = false;
@@ -377,9 +380,8 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   int filterMode_ = 1;
   int filterKey_ = 120;
 
-  // Sound.
-  float masterVolume_ = 255.0f;
-  float soundDepth_ = 100.0f;
+  // Sound: the device, the 128 channels, master volume and 3D depth.
+  sound::SoundSystem sound_;
 
   // Timing.
   float frameTimeMs_ = 0, frameRate_ = 0, renderTimeMs_ = 0, soundTimeMs_ = 0;

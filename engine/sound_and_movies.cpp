@@ -1,23 +1,43 @@
-// The sound, movie and animation-block operations. The device is opened by Initialise;
-// the channels and the players come with the sound system and the movie player.
-
-#include <algorithm>
+// The sound, movie and animation-block operations. Sounds go to the engine's sound system
+// with the engine's ticks and the current view; the movie players come with the movie work.
 
 #include "engine/engine.h"
 
 void Engine::SetMasterVolume(float volume) {
-  masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
+  sound_.SetMasterVolume(volume);
 }
 
-void Engine::PlaySound(const char* /*name*/, float /*volume*/, int /*repeat*/, uint8_t /*is3D*/,
-                       float /*yaw*/, float /*pitch*/) {}
+void Engine::Set3DSoundDepth(float depth) {
+  sound_.Set3DSoundDepth(depth);
+}
 
-void Engine::StopSound(const char* /*name*/) {}
+void Engine::PlaySound(const char* name, float volume, int repeat, uint8_t is3D, float yaw,
+                       float pitch) {
+  sound_.PlaySound(name, volume, repeat, is3D, yaw, pitch, GetTicks(),
+                   sound::ViewDirection{viewYaw_, viewPitch_});
+}
 
-void Engine::PlayMusic(const char* /*name*/, float /*volume*/, int /*repeat*/, uint8_t /*is3D*/,
-                       float /*yaw*/, float /*pitch*/) {}
+void Engine::StopSound(const char* name) {
+  sound_.StopSound(name, GetTicks());
+}
 
-void Engine::SetMusicVolume(float /*volume*/, uint8_t /*is3D*/, float /*yaw*/, float /*pitch*/) {}
+void Engine::StopAllSounds() {
+  sound_.StopAllSounds();
+}
+
+void Engine::PlayMusic(const char* name, float volume, int repeat, uint8_t is3D, float yaw,
+                       float pitch) {
+  sound_.PlayMusic(name, volume, repeat, is3D, yaw, pitch, GetTicks(),
+                   sound::ViewDirection{viewYaw_, viewPitch_});
+}
+
+void Engine::StopMusic() {
+  sound_.StopMusic();
+}
+
+void Engine::SetMusicVolume(float volume, uint8_t is3D, float yaw, float pitch) {
+  sound_.SetMusicVolume(volume, is3D, yaw, pitch, sound::ViewDirection{viewYaw_, viewPitch_});
+}
 
 bool Engine::PlayMovie(const char* /*fileName*/, int /*soundTrack*/, int /*loopCount*/) {
   return false;
@@ -28,7 +48,10 @@ void Engine::PlayAnimBlock(const char* /*name*/, const char* /*secondName*/, flo
 
 void Engine::StopAnimBlock(const char* /*name*/, int /*flag*/) {}
 
+// Positional sounds follow the view, finished sounds replay or end; the step times itself
+// on the engine's clock for the overlay.
 void Engine::soundStep() {
-  // The per-frame channel update comes with the sound system.
-  soundTimeMs_ = 0;
+  const sound::EngineClock clock{[this] { return GetTicks(); }, clock_.scale().ticksPerSecond};
+  sound_.UpdateSounds(sound::ViewDirection{viewYaw_, viewPitch_}, clock);
+  soundTimeMs_ = sound_.updateMilliseconds();
 }
