@@ -20,9 +20,10 @@ class BitReader {
   // Bits loaded and not yet consumed (the unchecked calls may take up to this many).
   int BufferedBits() const { return count_; }
 
-  // The next 32 bits in reading order without consuming them; bits past the end read 0.
-  uint32_t peek32() {
-    if (count_ < 32) Refill();
+  // At least the next n (<= 32) bits in reading order without consuming them; bits past the
+  // end read 0.
+  uint32_t peek(int n) {
+    if (count_ < n) Refill();
     return static_cast<uint32_t>(buffer_);
   }
 

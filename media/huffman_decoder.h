@@ -74,7 +74,7 @@ class HuffmanDecoder::SymbolReader {
   // code.
   int Next() {
     constexpr uint32_t kLookupMask = (1u << kLookupBits) - 1;
-    const LookupEntry entry = lookup_[bits_.peek32() & kLookupMask];
+    const LookupEntry entry = lookup_[bits_.peek(kLookupBits) & kLookupMask];
     if (!bits_.skip(entry.bits)) return -1;
     int node = entry.node;
     // A code longer than the lookup goes on one bit at a time.
