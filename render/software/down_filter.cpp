@@ -82,7 +82,7 @@ inline __m128i Spread4(__m128i pixels) {
 
 // Spread form of source columns 0 .. 2 width - 1 of a row, then column 2 width mirrored
 // (column 2 width - 2) and one word of padding.
-void SpreadRow(const Pixel16* row, int width, uint32_t* out) {
+[[gnu::always_inline]] inline void SpreadRow(const Pixel16* row, int width, uint32_t* out) {
   const __m128i zero = _mm_setzero_si128();
   for (int c = 0; c < 2 * width; c += 8) {
     const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
@@ -97,7 +97,7 @@ void SpreadRow(const Pixel16* row, int width, uint32_t* out) {
 
 // Spread form of the even source columns of a row (entry j = column 2 j), then column
 // 2 width mirrored (entry width = entry width - 1) and padding.
-void SpreadEvenColumns(const Pixel16* row, int width, uint32_t* out) {
+[[gnu::always_inline]] inline void SpreadEvenColumns(const Pixel16* row, int width, uint32_t* out) {
   const __m128i low = _mm_set1_epi32(0xFFFF);
   for (int j = 0; j < width; j += 4) {
     const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 2 * j));
@@ -124,7 +124,7 @@ inline __m128i OddWords(__m128i first, __m128i second) {
 // Four-neighbour sums in spread form of one output row: above and below are the spread
 // source rows around it, middle the spread even columns of the row between them. Output x
 // takes the diagonal sum when x + rowParity is even.
-void NeighbourSums(const uint32_t* above, const uint32_t* middle, const uint32_t* below, int width,
+[[gnu::always_inline]] inline void NeighbourSums(const uint32_t* above, const uint32_t* middle, const uint32_t* below, int width,
                    int rowParity, uint32_t* sums) {
   const __m128i diagonalLanes =
       rowParity == 0 ? _mm_setr_epi32(-1, 0, -1, 0) : _mm_setr_epi32(0, -1, 0, -1);
@@ -144,7 +144,7 @@ void NeighbourSums(const uint32_t* above, const uint32_t* middle, const uint32_t
 }
 
 // Four output rows from their neighbour sums: the carry runs along each row, one row a lane.
-void AverageRows(const uint32_t* const sums[GroupRows], int width, Pixel16* const out[GroupRows]) {
+[[gnu::always_inline]] inline void AverageRows(const uint32_t* const sums[GroupRows], int width, Pixel16* const out[GroupRows]) {
   const __m128i carryMask = _mm_set1_epi32(static_cast<int>(SpreadCarry));
   const __m128i spreadMask = _mm_set1_epi32(static_cast<int>(SpreadMask));
   __m128i carry = _mm_setzero_si128();
@@ -185,7 +185,7 @@ void DownFilter::Release() {
   width_ = 0;
 }
 
-void DownFilter::Apply(const Pixel16* source, int width, int height, Pixel16* destination,
+[[gnu::target_clones("avx2", "default")]] void DownFilter::Apply(const Pixel16* source, int width, int height, Pixel16* destination,
                        ptrdiff_t destinationPitch, bool pictureBottom) {
   // Rows of the output whose row below the sample point the source holds.
   const int fullRows = pictureBottom ? height - 1 : height;
