@@ -108,6 +108,7 @@ const std::vector<Caption>& captions() {
       {"msg_key", {"YOU TAKE THE BRASS KEY.", nullptr}},
       {"cap_door", {"A HEAVY OAK DOOR.", nullptr}},
       {"msg_locked", {"IT IS LOCKED.", "THE KEY MUST BE SOMEWHERE IN THIS ROOM."}},
+      {"msg_hint", {"STILL LOCKED. UNCLE ALWAYS KEPT", "HIS KEYS ON THE DESK."}},
       {"cap_window", {"THE GARDEN LIES OUTSIDE, SUNNY AND QUIET.", nullptr}},
       {"cap_note", {"A FOLDED NOTE.", nullptr}},
       {"cap_shelves", {"OLD ALMANACS AND SEED CATALOGUES.", nullptr}},

@@ -44,6 +44,12 @@ class ScriptText {
   std::string text_;
 };
 
+std::string angles(View view) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%g, %g", view.yaw, view.pitch);
+  return text;
+}
+
 std::string zone(int index) {
   return "[TEST] : " + std::to_string(index);
 }
@@ -57,6 +63,7 @@ void declarations(ScriptText& script) {
       "[VAR] : Loaded = 0        ; pictures, cursors and keys set up",
       "[VAR] : HasKey = 0        ; the brass key taken from the desk",
       "[VAR] : DoorOpen = 0      ; the study door unlocked with it",
+      "[VAR] : LockedTries = 0   ; tries at the door without the key",
       "[VAR] : NoteRead = 0      ; the uncle's note read",
       "[VAR] : Zoomed = 0        ; looking closely out of the study window",
       "[VAR] : FadeIn = 0        ; the next scene fades in from black",
@@ -114,18 +121,22 @@ void study(ScriptText& script) {
   });
 
   script.line("").line("; The key on the desk: a sprite in the panorama that is its own hot spot.");
-  script.lines({"[STEST] : 0", "[IN]", "SPRITE_SCREEN(0, cap_key, 320, 440)", "[OUT]",
-                "[IFAND] : HasKey = 0", "SPRITE_SCREEN(0)", "[ENDIF]", "[CLIC]", "HasKey = 1",
-                "SPRITE_WARP(0)", "SPRITE_SCREEN(2)", "SPRITE_SCREEN(0, msg_key, 320, 440)",
-                "SPRITE_SCREEN(1, keyicon, 44, 436, 0, 3, 0, 6)",
-                "INTERPOLATE_VIEW(90, 88, , 1.5)   ; turn to the locked door"});
+  script.lines(
+      {"[STEST] : 0", "[IN]", "SPRITE_SCREEN(0, cap_key, 320, 440)", "[OUT]",
+       "[IFAND] : HasKey = 0", "SPRITE_SCREEN(0)", "[ENDIF]", "[CLIC]", "HasKey = 1",
+       "SPRITE_WARP(0)", "SPRITE_SCREEN(2)", "SPRITE_SCREEN(0, msg_key, 320, 440)",
+       "SPRITE_SCREEN(1, keyicon, 44, 436, 0, 3, 0, 6)",
+       "INTERPOLATE_VIEW(" + angles(kTurnToStudyDoor) + ", , 1.5)   ; turn to the locked door"});
 
   script.line("").line(zone(study_zone::Door) + "   ; the door to the hall");
   script.captionBlocks("cap_door");
   script.lines({"[CLIC]", "[IFAND] : HasKey = 1", "DoorOpen = 1",
                 std::string("SET_JUMP_KEY(_KEY_H, ") + kHallWarp + ")   ; H: straight to the hall",
-                "SET_VIEW_ANGLE(0, 90)", std::string("GOTO_WARP(") + kHallWarp + ")", "[ELSE]",
-                "SPRITE_SCREEN(0, msg_locked, 320, 430)", "[ENDIF]"});
+                "SET_VIEW_ANGLE(" + angles(kHallFromStudy) + ")",
+                std::string("GOTO_WARP(") + kHallWarp + ")", "[ELSE]",
+                "ADD(LockedTries, LockedTries, 1)", "[IFAND] : LockedTries >= 3",
+                "SPRITE_SCREEN(0, msg_hint, 320, 430)   ; after three tries, a hint", "[ELSE]",
+                "SPRITE_SCREEN(0, msg_locked, 320, 430)", "[ENDIF]", "[ENDIF]"});
 
   script.line("").line(zone(study_zone::Window) + "   ; the window: a closer look outside");
   script.lines({"[IN]", "SPRITE_SCREEN(0, cap_window, 320, 440)", "[OUT]", "SPRITE_SCREEN(0)",
@@ -159,12 +170,13 @@ void hall(ScriptText& script) {
   script.line("").line(zone(hall_zone::GardenDoor) + "   ; out into the garden");
   script.captionBlocks("cap_garden_door");
   script.lines({"[CLIC]", "SPRITE_SCREEN(0)", "FADE(_FADE_OUT, 1)", "FadeIn = 1",
-                "SET_VIEW_ANGLE(0, 75)   ; towards the sundial",
+                "SET_VIEW_ANGLE(" + angles(kGardenFromHall) + ")",
                 std::string("GOTO_WARP(") + kGardenWarp + ")"});
 
   script.line("").line(zone(hall_zone::StudyDoor) + "   ; back into the study");
   script.captionBlocks("cap_study_door");
-  script.lines({"[CLIC]", "SET_VIEW_ANGLE(270, 90)", std::string("GOTO_WARP(") + kStudyWarp + ")"});
+  script.lines({"[CLIC]", "SET_VIEW_ANGLE(" + angles(kStudyFromHall) + ")",
+                std::string("GOTO_WARP(") + kStudyWarp + ")"});
 
   script.line("").line(zone(hall_zone::Portrait));
   script.captionBlocks("cap_portrait");
@@ -182,7 +194,8 @@ void garden(ScriptText& script) {
   script.line("").line(zone(garden_zone::HouseDoor) + "   ; back into the hall");
   script.captionBlocks("cap_house");
   script.lines({"[CLIC]", "SPRITE_SCREEN(0)", "FADE(_FADE_OUT, 1)", "FadeIn = 1",
-                "SET_VIEW_ANGLE(180, 90)", std::string("GOTO_WARP(") + kHallWarp + ")"});
+                "SET_VIEW_ANGLE(" + angles(kHallFromGarden) + ")",
+                std::string("GOTO_WARP(") + kHallWarp + ")"});
 
   script.line("").line(zone(garden_zone::Sundial) + "   ; what it says depends on the note");
   script.captionBlocks("cap_sundial");

@@ -1,0 +1,216 @@
+// The demo game's files: written the same every time, complete, and consistent with what
+// the engine expects of them (script, warps, zone files, pictures, package, settings).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "data/package_files.h"
+#include "data/stream.h"
+#include "media/warp_file.h"
+#include "tests/demo/demo_game.h"
+#include "tools/imageio/image_io.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using demotest::DemoGame;
+using demotest::readFile;
+
+// Every file under `root` by relative path, with its bytes.
+std::map<std::string, std::string> filesUnder(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), root).string()] = readFile(entry.path().string());
+  return files;
+}
+
+TEST(DemoGameFiles, EveryRunWritesTheSameBytesAndRewritesAnExistingGame) {
+  DemoGame demo;
+  ASSERT_EQ(demo.error(), "");
+  const auto first = filesUnder(demo.game());
+  // Another run into a fresh folder, and one more over that game, give the same bytes.
+  const auto fresh = demo.generate("again");
+  ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+  EXPECT_NE(fresh.err.find("demo: scene 4/4"), std::string::npos) << "progress is reported";
+  ASSERT_EQ(demo.generate("again").exitCode, 0);
+  const auto other = filesUnder(demo.tree("again"));
+  ASSERT_EQ(other.size(), first.size());
+  for (const auto& [name, bytes] : first) {
+    ASSERT_TRUE(other.count(name)) << name;
+    EXPECT_TRUE(other.at(name) == bytes) << name << " differs";
+  }
+}
+
+TEST(DemoGameFiles, BadCommandLinesAndUnwritableFolders) {
+  testfiles::TempTree scratch;
+  EXPECT_EQ(demotest::runIn(scratch.path(), demotest::panotool() + " demo", scratch).exitCode, 2);
+  EXPECT_EQ(demotest::runIn(scratch.path(), demotest::panotool() + " demo a b", scratch).exitCode,
+            2);
+  const auto help = demotest::runIn(scratch.path(), demotest::panotool() + " demo --help", scratch);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("OUTDIR"), std::string::npos);
+  // A file where the game folder should be.
+  scratch.write("blocked", "x");
+  const auto blocked = demotest::runIn(
+      scratch.path(), demotest::panotool() + " demo '" + scratch.path("blocked") + "'", scratch);
+  EXPECT_EQ(blocked.exitCode, 1);
+  EXPECT_NE(blocked.err.find("blocked"), std::string::npos) << blocked.err;
+}
+
+TEST(DemoGameFiles, SettingsLevelFileAndScriptCompileCleanly) {
+  DemoGame demo;
+  ASSERT_EQ(demo.error(), "");
+  const std::string ini = readFile(demo.game("game.ini"));
+  EXPECT_NE(ini.find("[ENGINE]"), std::string::npos);
+  EXPECT_NE(ini.find("MODE=0"), std::string::npos) << "the software renderer";
+  const std::string levels = readFile(demo.game("demo.wbm"));
+  for (const char* line :
+       {"[GAME]", "LEVELS=1", "[LEVEL_0]", "MEDIA=HD", "NAME=house", "PATH=house"})
+    EXPECT_NE(levels.find(line), std::string::npos) << line;
+  EXPECT_NE(readFile(demo.game("README.txt")).find("Backspace"), std::string::npos);
+
+  testfiles::TempTree scratch;
+  const auto check = demotest::runIn(
+      demo.game(), demotest::panotool() + " script-check house/script.lst", scratch);
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  EXPECT_EQ(check.out.find("log !"), std::string::npos) << check.out;
+  // The four warps, in the order the game needs them: the first is where it starts.
+  const std::regex warpLine("warp (\\d+) (\\S+) (\\S+) \\d+");
+  std::vector<std::string> warps;
+  for (std::sregex_iterator it(check.out.begin(), check.out.end(), warpLine), end; it != end; ++it)
+    warps.push_back((*it)[2].str() + " " + (*it)[3].str());
+  EXPECT_EQ(warps, (std::vector<std::string>{"study.vr study.zon", "note.vr note.zon",
+                                             "hall.vr hall.zon", "garden.vr garden.zon"}));
+  // Every zone block has an IN, OUT or CLIC block, or is an entry zone.
+  const std::regex zoneLine("zone (\\d+) \\d+ (-?\\d+) \\d+ \\d+ (\\d+) \\d+ (\\d+) \\d+ (\\d+)");
+  int zones = 0;
+  for (std::sregex_iterator it(check.out.begin(), check.out.end(), zoneLine), end; it != end;
+       ++it) {
+    ++zones;
+    const bool entry = (*it)[2] == "-1";
+    const bool hasBlock = (*it)[3] != "0" || (*it)[4] != "0" || (*it)[5] != "0";
+    EXPECT_TRUE(entry || hasBlock) << it->str();
+  }
+  // Study: entry, key, five hot spots; note: entry, page; hall and garden: entry, three.
+  EXPECT_EQ(zones, 7 + 2 + 4 + 4);
+}
+
+// A loose file of the level folder, or an entry of the garden's package.
+std::string gameData(const DemoGame& demo, const std::string& name) {
+  if (fs::exists(demo.game("house/" + name))) return readFile(demo.game("house/" + name));
+  const std::string package = demo.game("garden.pak");
+  const uint32_t size = readEntry(package.c_str(), name.c_str(), nullptr, 0);
+  std::string bytes(size, '\0');
+  if (size == 0 || readEntry(package.c_str(), name.c_str(), bytes.data(), size) != size) return {};
+  return bytes;
+}
+
+TEST(DemoGameFiles, TheGardenLivesInItsPackageWithTheHallAsLinkWarp) {
+  DemoGame demo;
+  ASSERT_EQ(demo.error(), "");
+  const std::string directory = demo.game("directory.pkh");
+  std::vector<std::string> packages, entries;
+  ASSERT_EQ(listPackages(directory.c_str(), &packages), 1);
+  EXPECT_EQ(packages[0], "garden.pak");
+  ASSERT_EQ(listEntries(directory.c_str(), "garden.pak", &entries), 2);
+  EXPECT_EQ(entries, (std::vector<std::string>{"garden.vr", "garden.zon"}));
+  char link[128] = {};
+  ASSERT_TRUE(readLinkWarp(directory.c_str(), "garden.pak", link, sizeof link));
+  EXPECT_STREQ(link, "hall.vr");
+  for (const std::string& name : entries) {
+    EXPECT_FALSE(fs::exists(demo.game("house/" + name))) << name << " is only in the package";
+    EXPECT_FALSE(gameData(demo, name).empty()) << name;
+  }
+}
+
+// Mean and spread of the red channel of a decoded picture: a scene is not a flat colour.
+double spread(const std::vector<uint16_t>& pixels) {
+  double sum = 0, squares = 0;
+  for (const uint16_t pixel : pixels) {
+    const double red = pixel >> 11;
+    sum += red;
+    squares += red * red;
+  }
+  const double mean = sum / pixels.size();
+  return std::sqrt(squares / pixels.size() - mean * mean);
+}
+
+TEST(DemoGameFiles, WarpsDecodeAsCubesOrThePictureAndZoneFilesHoldTheirShapes) {
+  DemoGame demo;
+  ASSERT_EQ(demo.error(), "");
+  struct Case {
+    const char* warp;
+    bool cube;
+    const char* zones;
+    size_t shapes;
+  };
+  const Case cases[] = {{"study.vr", true, "study.zon", 5},
+                        {"note.vr", false, "note.zon", 1},
+                        {"hall.vr", true, "hall.zon", 3},
+                        {"garden.vr", true, "garden.zon", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warp);
+    const std::string bytes = gameData(demo, c.warp);
+    ASSERT_FALSE(bytes.empty());
+    auto stream = createMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    std::vector<uint16_t> cube(static_cast<size_t>(media::kCubeWidth) * media::kCubeHeight);
+    std::vector<uint16_t> flat(static_cast<size_t>(media::kPictureWidth) * media::kPictureHeight);
+    EXPECT_EQ(media::ReadCubeWarpImage(*stream, cube.data(), 16, nullptr), c.cube);
+    EXPECT_EQ(media::ReadPictureWarpImage(*stream, flat.data(), 16, nullptr), !c.cube);
+    EXPECT_GT(spread(c.cube ? cube : flat), 2.0) << "the scene has content";
+
+    const std::string zones = gameData(demo, c.zones);
+    ASSERT_EQ(zones.size(), 16 * c.shapes);
+    for (size_t record = 0; record < c.shapes; ++record) {
+      float edges[4];
+      std::memcpy(edges, zones.data() + 16 * record, sizeof edges);
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_GE(edges[i], 0.0f);
+        EXPECT_LT(edges[i], 6.2831855f);
+        EXPECT_GE(edges[2 + i], 0.0f);
+        EXPECT_LE(edges[2 + i], 3.1415927f);
+      }
+      EXPECT_LT(edges[2], edges[3]) << "pitch edges low to high";
+    }
+  }
+}
+
+TEST(DemoGameFiles, EveryPictureTheScriptLoadsIsATrueColourTgaWithAlpha) {
+  DemoGame demo;
+  ASSERT_EQ(demo.error(), "");
+  const std::string script = readFile(demo.game("house/script.lst"));
+  const std::regex load("(SPRITE_LOAD|CURSOR_LOAD)\\(\\w+, (\\w+\\.tga)");
+  std::set<std::string> pictures;
+  for (std::sregex_iterator it(script.begin(), script.end(), load), end; it != end; ++it)
+    pictures.insert((*it)[2]);
+  EXPECT_GE(pictures.size(), 20u);
+  for (const std::string& name : pictures) {
+    SCOPED_TRACE(name);
+    const std::string bytes = readFile(demo.game("house/" + name));
+    ASSERT_GE(bytes.size(), 18u);
+    EXPECT_EQ(bytes[2], 2) << "uncompressed true colour";
+    EXPECT_EQ(bytes[16], 32) << "32 bits with alpha";
+    imageio::RgbImage image;
+    std::string error;
+    ASSERT_TRUE(imageio::readImage(demo.game("house/" + name), image, error)) << error;
+    ASSERT_EQ(image.channels, 4);
+    bool clear = false, drawn = false;
+    for (size_t i = 3; i < image.pixels.size(); i += 4) {
+      clear |= image.pixels[i] == 0;
+      drawn |= image.pixels[i] > 40;
+    }
+    EXPECT_TRUE(drawn) << "something is drawn";
+    if (name.rfind("cursor", 0) == 0 || name == "key.tga") {
+      EXPECT_TRUE(clear) << "shaped";
+    }
+  }
+}
+
+}  // namespace

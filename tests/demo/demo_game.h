@@ -1,0 +1,117 @@
+#pragma once
+// The demo game as tests meet it: written by the real `panotool demo`, and the panoplay
+// program run on it headless.
+//
+// Writing the game paints four panoramas, so it is written once per build of panotool and
+// shared by the test processes (CTest runs each test in a process of its own):
+// BINARY_DIR/tests/demo_game/<size and time of panotool>/. A process writes it into a
+// folder of its own and renames that into place, so a reader never sees half a game.
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "tests/engine/test_files.h"
+
+namespace demotest {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Runs a shell command in `directory`, capturing both outputs in files of `scratch`.
+inline RunResult runIn(const std::string& directory, const std::string& command,
+                       const testfiles::TempTree& scratch) {
+  const std::string out = scratch.path("stdout.txt"), err = scratch.path("stderr.txt");
+  const std::string line =
+      "cd '" + directory + "' && " + command + " >'" + out + "' 2>'" + err + "'";
+  const int status = std::system(line.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
+}
+
+inline std::string panotool() {
+  return "'" PANOPLAY_BINARY_DIR "/tools/panotool'";
+}
+
+// The shared game's folder, written first when this build has none; empty with `error`
+// set when writing failed.
+inline std::string sharedGame(std::string& error) {
+  namespace fs = std::filesystem;
+  const fs::path tool = PANOPLAY_BINARY_DIR "/tools/panotool";
+  const std::string stamp = std::to_string(fs::file_size(tool)) + "-" +
+                            std::to_string(fs::last_write_time(tool).time_since_epoch().count());
+  const fs::path root = fs::path(PANOPLAY_BINARY_DIR) / "tests" / "demo_game";
+  const fs::path target = root / stamp;
+  // README.txt is the last file the generator writes.
+  if (fs::exists(target / "README.txt")) return target.string();
+  fs::create_directories(root);
+  std::random_device seed;
+  const fs::path work = root / ("writing-" + std::to_string(seed()) + std::to_string(seed()));
+  testfiles::TempTree scratch;
+  const RunResult run = runIn(root.string(), panotool() + " demo '" + work.string() + "'", scratch);
+  if (run.exitCode != 0) {
+    error = "panotool demo failed (" + std::to_string(run.exitCode) + "): " + run.err;
+    return "";
+  }
+  std::error_code failure;
+  fs::rename(work, target, failure);
+  if (failure) fs::remove_all(work, failure);  // another process was first: use its game
+  // Games of earlier builds go (not the folders other processes are still writing).
+  for (const auto& entry : fs::directory_iterator(root, failure)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path() != target && name.rfind("writing-", 0) != 0) fs::remove_all(entry, failure);
+  }
+  return target.string();
+}
+
+class DemoGame {
+ public:
+  DemoGame() : shared_(sharedGame(error_)) {}
+
+  // Empty when the game could be written; otherwise what went wrong.
+  const std::string& error() const { return error_; }
+  // A path in the shared game; only to be read.
+  std::string game(const std::string& relative = "") const {
+    return relative.empty() ? shared_ : shared_ + "/" + relative;
+  }
+  std::string tree(const std::string& relative = "") const { return tree_.path(relative); }
+
+  // Writes the game into the tree's `relative` folder; the run's result.
+  RunResult generate(const std::string& relative) const {
+    return runIn(tree_.path(), panotool() + " demo '" + tree_.path(relative) + "'", scratch_);
+  }
+
+  // Plays a copy of the game headless for `frames` frames with the replay text, from the
+  // game's folder (so that its level file and package directory are used), with the log
+  // and the variables; every frame goes to `framesFolder` of the tree when it is given.
+  RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "") {
+    namespace fs = std::filesystem;
+    if (!fs::exists(tree_.path("game")))
+      fs::copy(shared_, tree_.path("game"), fs::copy_options::recursive);
+    const std::string replayFile = scratch_.write("replay.txt", replay);
+    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" PANOPLAY_BINARY_DIR
+                          "/shell/panoplay' --headless --log --dump-vars --frames " +
+                          std::to_string(frames) + " --replay '" + replayFile + "'";
+    if (!framesFolder.empty()) command += " --dump-frames '" + tree_.path(framesFolder) + "'";
+    return runIn(tree_.path("game"), command, scratch_);
+  }
+
+ private:
+  testfiles::TempTree tree_, scratch_;
+  std::string error_;
+  std::string shared_;
+};
+
+}  // namespace demotest
