@@ -3,10 +3,12 @@
 
 #include <fstream>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "data/stream.h"
 #include "media/warp_file.h"
+#include "render/pixel_convert.h"
 #include "tools/command.h"
 #include "tools/imageio/image_io.h"
 
@@ -20,19 +22,24 @@ int Fail(const std::string& message) {
 }
 
 // 16-bit pixels widened to 8 bits a channel, each channel's top bits repeated into its low
-// bits so that full intensity stays 255.
+// bits so that full intensity stays 255: the renderer's conversion for 5-6-5, the same rule
+// here for 5-5-5, which it does not take.
 imageio::RgbImage ExpandPixels(const std::vector<uint16_t>& pixels, int width, int height,
                                int bits) {
   imageio::RgbImage image = imageio::makeImage(width, height, 3);
-  const bool wide = bits != 15;
+  if (bits != 15) {
+    Pixel16ToRgb24(pixels.data(), image.pixels.data(), width, height, width * 3);
+    for (size_t i = 0; i < image.pixels.size(); i += 3)
+      std::swap(image.pixels[i], image.pixels[i + 2]);  // blue, green, red to R, G, B
+    return image;
+  }
+  const auto widen = [](unsigned five) { return static_cast<uint8_t>(five << 3 | five >> 2); };
   for (size_t i = 0; i < pixels.size(); ++i) {
     const unsigned p = pixels[i];
-    const unsigned r = wide ? p >> 11 : p >> 10 & 31, b = p & 31;
-    const unsigned g = wide ? p >> 5 & 63 : p >> 5 & 31;
     uint8_t* out = image.pixels.data() + i * 3;
-    out[0] = static_cast<uint8_t>(r << 3 | r >> 2);
-    out[1] = static_cast<uint8_t>(wide ? (g << 2 | g >> 4) : (g << 3 | g >> 2));
-    out[2] = static_cast<uint8_t>(b << 3 | b >> 2);
+    out[0] = widen(p >> 10 & 31);
+    out[1] = widen(p >> 5 & 31);
+    out[2] = widen(p & 31);
   }
   return image;
 }

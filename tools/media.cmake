@@ -1,3 +1,4 @@
 # The media commands of panotool and the picture file library every command shares.
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/imageio ${CMAKE_CURRENT_BINARY_DIR}/imageio)
-target_link_libraries(panotool PRIVATE panotool_imageio panoplay_media)
+# warp-decode widens 5-6-5 pixels with the renderer's conversion.
+target_link_libraries(panotool PRIVATE panotool_imageio panoplay_media panoplay_render)
