@@ -37,8 +37,9 @@ std::array<uint8_t, MarkSize * MarkSize * 4> cursorMarkPixels() {
   return pixels;
 }
 
+// A slot whose loading failed keeps an empty record, or one whose first frame has no pixels.
 bool holdsPicture(const Image* image) {
-  return image && image->frames;
+  return image && image->frames && image->frameCount > 0 && image->frames[0].pixels;
 }
 
 }  // namespace

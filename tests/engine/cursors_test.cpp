@@ -19,6 +19,7 @@ class CursorTest : public SpriteLevelTest {
     levelFile("red.cur", solidTga(9, 9, {255, 0, 0}));
     levelFile("green.cur", solidTga(9, 9, {0, 255, 0}));
     levelFile("blue.tga", solidTga(9, 9, {0, 0, 255}));
+    levelFile("short.cur", solidTga(9, 9, {0, 255, 0}).substr(0, 40));  // pixels missing
   }
   // A zone file whose one shape holds the direction straight ahead (the cursor's at start).
   void zoneAhead() { levelFile("first.zon", zoneFile({{6.1f, 0.2f, 1.4f, 1.75f}})); }
@@ -40,6 +41,13 @@ TEST_F(CursorTest, OverAZoneTheOverZonePictureIsShownWhenItHasOne) {
       {"other slots chosen", true,
        "CURSOR_LOAD(4, red.cur)\nCURSOR_LOAD(9, blue.tga)\nCURSOR_SET(0, 4)\nCURSOR_SET(1, 9)\n", 9,
        Blue},
+      {"over a zone with an unreadable over-zone picture", true,
+       "CURSOR_LOAD(0, red.cur)\nCURSOR_LOAD(1, short.cur)\n", 0, Red},
+      // A warp sprite is a hot spot too.
+      {"over a warp sprite", false,
+       "CURSOR_LOAD(0, red.cur)\nCURSOR_LOAD(1, green.cur)\n"
+       "SPRITE_LOAD(s, blue.tga)\nSPRITE_WARP(0, s, 0, 90)\n",
+       1, Green},
       {"the over-zone picture closed", true,
        "CURSOR_LOAD(0, red.cur)\nCURSOR_LOAD(1, green.cur)\nCURSOR_CLOSE(1)\n", 0, Red},
   };
