@@ -301,6 +301,32 @@ TEST_F(SpriteFrameTest, BlendModesReachTheirLayers) {
   EXPECT_EQ(centreOf([](uint16_t p) { return p == Red; }), std::make_pair(-1.0f, -1.0f));
 }
 
+TEST_F(SpriteFrameTest, AnimatedSpritesStepAtTheirRateWithTheClock) {
+  // Frames red, green, blue at 10 frames a second, looping to frame 0: green and blue last
+  // 6 frames of 1/60 s each. Frames are shown rounded and the loop starts again at frame 0
+  // itself, so red lasts half as long.
+  levelFile("green10.tga", solidTga(10, 10, {0, 255, 0}));
+  std::vector<uint16_t> shown;
+  run("SPRITE_LOAD(a, red.tga, -1, 0, 0)\nSPRITE_LOAD(a, green10.tga, 1)\n"
+      "SPRITE_LOAD(a, blue.tga, 2)\nSPRITE_SCREEN(0, a, 10, 10, 0, 2, 0, 10)\n",
+      40, [&](int) { shown.push_back(pixel(12, 12)); });
+  std::vector<std::pair<uint16_t, int>> runs;  // colour, frames shown
+  for (uint16_t colour : shown) {
+    if (runs.empty() || runs.back().first != colour) runs.push_back({colour, 0});
+    ++runs.back().second;
+  }
+  ASSERT_GE(runs.size(), 6u);
+  const uint16_t cycle[3] = {Red, Green, Blue};
+  for (size_t index = 0; index < runs.size(); ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(runs[index].first, cycle[index % 3]);
+    // The first and the last are cut by the start and the end of the run.
+    if (index > 0 && index + 1 < runs.size()) {
+      EXPECT_NEAR(runs[index].second, index % 3 == 0 ? 3 : 6, 1);
+    }
+  }
+}
+
 // ---- Lens flare ----------------------------------------------------------------------
 
 class LensFlareTest : public SpriteFrameTest {
