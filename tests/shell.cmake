@@ -16,6 +16,6 @@ find_package(X11 REQUIRED)
 panoplay_add_test(shell_sdl_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/sdl_startup_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/x_session.cpp
-  LIBS X11::X11 OpenGL::GL
+  LIBS X11::X11 OpenGL::GL OpenGL::GLX
   LABELS x11)
 add_dependencies(shell_sdl_test panoplay)
