@@ -91,7 +91,7 @@ TEST_F(DemoPlay, TheKeyOpensTheDoorThroughTheHallIntoTheGardenAndBackspaceGoesBa
   EXPECT_EQ(vars.at("DoorOpen"), "1");
   EXPECT_EQ(vars.at("LockedTries"), "0");
   EXPECT_EQ(vars.at("GardenVisits"), "1");
-  EXPECT_EQ(vars.at("FadeIn"), "0") << "the garden faded in";
+  EXPECT_EQ(vars.at("Arrival"), "0");
   EXPECT_EQ(vars.at("NoteRead"), "0");
   EXPECT_EQ(vars.at("SundialRead"), "0") << "without the note the inscription stays a riddle";
 }

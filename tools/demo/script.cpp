@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "tools/demo/pictures.h"
 #include "tools/demo/scenes.h"
@@ -54,6 +56,37 @@ std::string zone(int index) {
   return "[TEST] : " + std::to_string(index);
 }
 
+// The doors between scenes, as the Arrival variable names them. The view is set on
+// arrival, in the new scene's entry block, so that the scene left keeps its own view in the
+// history and Backspace returns to it; going outside or back in fades through black.
+enum Door { kStudyToHall = 1, kHallToGarden, kGardenToHall, kHallToStudy };
+
+bool fades(Door door) {
+  return door == kHallToGarden || door == kGardenToHall;
+}
+
+std::vector<std::string> walkThrough(Door door, const char* warp) {
+  std::vector<std::string> lines = {"SPRITE_SCREEN(0)"};
+  if (fades(door)) lines.push_back("FADE(_FADE_OUT, 1)");
+  lines.push_back("Arrival = " + std::to_string(door));
+  lines.push_back(std::string("GOTO_WARP(") + warp + ")");
+  return lines;
+}
+
+void arrive(ScriptText& script, std::initializer_list<std::pair<Door, View>> doors) {
+  for (const auto& [door, view] : doors) {
+    script.lines(
+        {"[IFAND] : Arrival = " + std::to_string(door), "SET_VIEW_ANGLE(" + angles(view) + ")"});
+    if (fades(door)) script.line("FADE(_FADE_IN, 1)");
+    script.line("[ENDIF]");
+  }
+  script.line("Arrival = 0");
+}
+
+void addLines(ScriptText& script, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) script.line(line);
+}
+
 void declarations(ScriptText& script) {
   script.lines({
       "; The Sundial - the panoplay demo game, written by panotool demo.",
@@ -66,7 +99,7 @@ void declarations(ScriptText& script) {
       "[VAR] : LockedTries = 0   ; tries at the door without the key",
       "[VAR] : NoteRead = 0      ; the uncle's note read",
       "[VAR] : Zoomed = 0        ; looking closely out of the study window",
-      "[VAR] : FadeIn = 0        ; the next scene fades in from black",
+      "[VAR] : Arrival = 0       ; the door just walked through (0: none, e.g. Backspace)",
       "[VAR] : GardenVisits = 0  ; times the garden was entered",
       "[VAR] : SundialRead = 0   ; the sundial understood: the end of the game",
   });
@@ -111,6 +144,7 @@ void study(ScriptText& script) {
   script.line(std::string("[WARP] : ") + kStudyWarp + " , study.zon");
   script.line(zone(-1));
   setUp(script, keyYaw, keyPitch);
+  arrive(script, {{kHallToStudy, kStudyFromHall}});
   script.lines({
       "SET_LENSFLARE()",
       "SPRITE_SCREEN(0)",
@@ -130,11 +164,11 @@ void study(ScriptText& script) {
 
   script.line("").line(zone(study_zone::Door) + "   ; the door to the hall");
   script.captionBlocks("cap_door");
-  script.lines({"[CLIC]", "[IFAND] : HasKey = 1", "DoorOpen = 1",
-                std::string("SET_JUMP_KEY(_KEY_H, ") + kHallWarp + ")   ; H: straight to the hall",
-                "SET_VIEW_ANGLE(" + angles(kHallFromStudy) + ")",
-                std::string("GOTO_WARP(") + kHallWarp + ")", "[ELSE]",
-                "ADD(LockedTries, LockedTries, 1)", "[IFAND] : LockedTries >= 3",
+  script.lines(
+      {"[CLIC]", "[IFAND] : HasKey = 1", "DoorOpen = 1",
+       std::string("SET_JUMP_KEY(_KEY_H, ") + kHallWarp + ")   ; H: straight to the hall"});
+  addLines(script, walkThrough(kStudyToHall, kHallWarp));
+  script.lines({"[ELSE]", "ADD(LockedTries, LockedTries, 1)", "[IFAND] : LockedTries >= 3",
                 "SPRITE_SCREEN(0, msg_hint, 320, 430)   ; after three tries, a hint", "[ELSE]",
                 "SPRITE_SCREEN(0, msg_locked, 320, 430)", "[ENDIF]", "[ENDIF]"});
 
@@ -164,19 +198,18 @@ void note(ScriptText& script) {
 void hall(ScriptText& script) {
   script.line("").line(std::string("[WARP] : ") + kHallWarp + " , hall.zon");
   script.lines({zone(-1), "SET_LENSFLARE()", "SPRITE_SCREEN(0)", "SPRITE_SCREEN(2)",
-                "SET_VIEW_CLIP(180, 40)   ; a glance at floor and ceiling, no more",
-                "[IFAND] : FadeIn = 1", "FadeIn = 0", "FADE(_FADE_IN, 1)", "[ENDIF]"});
+                "SET_VIEW_CLIP(180, 40)   ; a glance at floor and ceiling, no more"});
+  arrive(script, {{kStudyToHall, kHallFromStudy}, {kGardenToHall, kHallFromGarden}});
 
   script.line("").line(zone(hall_zone::GardenDoor) + "   ; out into the garden");
   script.captionBlocks("cap_garden_door");
-  script.lines({"[CLIC]", "SPRITE_SCREEN(0)", "FADE(_FADE_OUT, 1)", "FadeIn = 1",
-                "SET_VIEW_ANGLE(" + angles(kGardenFromHall) + ")",
-                std::string("GOTO_WARP(") + kGardenWarp + ")"});
+  script.line("[CLIC]");
+  addLines(script, walkThrough(kHallToGarden, kGardenWarp));
 
   script.line("").line(zone(hall_zone::StudyDoor) + "   ; back into the study");
   script.captionBlocks("cap_study_door");
-  script.lines({"[CLIC]", "SET_VIEW_ANGLE(" + angles(kStudyFromHall) + ")",
-                std::string("GOTO_WARP(") + kStudyWarp + ")"});
+  script.line("[CLIC]");
+  addLines(script, walkThrough(kHallToStudy, kStudyWarp));
 
   script.line("").line(zone(hall_zone::Portrait));
   script.captionBlocks("cap_portrait");
@@ -188,18 +221,17 @@ void garden(ScriptText& script) {
   script.lines({zone(-1), "SPRITE_SCREEN(0)", "SPRITE_SCREEN(2)",
                 "ADD(GardenVisits, GardenVisits, 1)", "SET_VIEW_CLIP(180, 60)",
                 "SET_LENSFLARE(" + degrees(yawOf(sun)) + ", " + degrees(pitchOf(sun)) +
-                    ")   ; the afternoon sun",
-                "[IFAND] : FadeIn = 1", "FadeIn = 0", "FADE(_FADE_IN, 1)", "[ENDIF]"});
+                    ")   ; the afternoon sun"});
+  arrive(script, {{kHallToGarden, kGardenFromHall}});
 
   script.line("").line(zone(garden_zone::HouseDoor) + "   ; back into the hall");
   script.captionBlocks("cap_house");
-  script.lines({"[CLIC]", "SPRITE_SCREEN(0)", "FADE(_FADE_OUT, 1)", "FadeIn = 1",
-                "SET_VIEW_ANGLE(" + angles(kHallFromGarden) + ")",
-                std::string("GOTO_WARP(") + kHallWarp + ")"});
+  script.line("[CLIC]");
+  addLines(script, walkThrough(kGardenToHall, kHallWarp));
 
   script.line("").line(zone(garden_zone::Sundial) + "   ; what it says depends on the note");
   script.captionBlocks("cap_sundial");
-  script.lines({"[CLIC]", "[IFAND] : NoteRead = 1", "SundialRead = 1",
+  script.lines({"[CLIC]", "[IFOR] : NoteRead = 1, SundialRead = 1", "SundialRead = 1",
                 "SPRITE_SCREEN(0, msg_sundial, 320, 430)", "[ELSE]",
                 "SPRITE_SCREEN(0, msg_sundial_unread, 320, 430)", "[ENDIF]"});
 
