@@ -12,7 +12,7 @@ namespace {
 enum Material { HouseWall, Hedge, Trunk, Crown, Stone, Bronze, RoseBed };
 
 constexpr Vec3 kEye{0, 0, 1.6};
-constexpr double kWallY = -1.0, kDoorHalfWidth = 0.55, kDoorTop = 2.2;
+constexpr double kWallY = -2.6, kDoorHalfWidth = 0.55, kDoorTop = 2.2;
 constexpr Vec3 kSundial{0, 3.4, 0};
 constexpr Box kRoses{{4.6, 2, 0}, {5.8, 9, 0.45}, RoseBed};
 
@@ -86,7 +86,7 @@ Surface roses(Vec3 p, Vec3 n) {
   if (n.z < 0.5) return {rgb8(90, 70, 50), {}};  // the bed's earth sides
   const double bush = fractalNoise(p.x * 5, p.y * 5, 93, 3);
   const double bloom = valueNoise(p.x * 14, p.y * 14, 94);
-  if (bloom > 0.72)
+  if (bloom > 0.62)
     return {hash(static_cast<int>(p.x * 14), 0, 95) > 0.5 ? rgb8(210, 40, 60) : rgb8(240, 150, 170),
             {}};
   return {mix(rgb8(30, 70, 30), rgb8(60, 110, 40), bush), {}};
