@@ -26,3 +26,9 @@ panoplay_add_test(engine_sprites_test
           ${CMAKE_CURRENT_LIST_DIR}/engine/fade_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/engine/sprite_commands_test.cpp
   LIBS panoplay_engine panoplay_media)
+
+# Sounds, positional sounds and music played by script commands on the headless engine, heard
+# in the headless sound device's output.
+panoplay_add_test(engine_sound_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine/engine_sound_test.cpp
+  LIBS panoplay_engine panoplay_media)
