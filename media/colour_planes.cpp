@@ -23,11 +23,35 @@ PACK_INLINE Lanes Load(const int32_t* p) {
   return v;
 }
 
-// table[x + 128] for every lane.
-PACK_INLINE Lanes Lookup(const std::array<int32_t, 256>& table, Lanes x) {
-  Lanes out;
-  for (int lane = 0; lane < 8; ++lane) out[lane] = table[x[lane] + 128];
-  return out;
+// The colour tables as arithmetic, so that eight lanes take one vector each instead of
+// eight loads: trunc(x * (whole + part / 2^14)) for x = -128 ... 127, the part's product
+// divided toward zero (a negative x adds 2^14 - 1 first).
+struct ColourFactor {
+  int32_t whole;
+  int32_t part;
+};
+constexpr int kPartBits = 14;
+constexpr ColourFactor kRedFactor{91881, 7734}, kGreenFromCbFactor{22553, 9156},
+    kGreenFromCrFactor{46801, 14403}, kBlueFactor{116129, 12977};
+
+constexpr int32_t Scaled(int32_t x, ColourFactor f) {
+  const int32_t towardZero = x < 0 ? (1 << kPartBits) - 1 : 0;
+  return x * f.whole + ((x * f.part + towardZero) >> kPartBits);
+}
+// Checked against every entry of the tables (green ones are stored negated).
+constexpr bool MatchesTable(const std::array<int32_t, 256>& table, ColourFactor f, int32_t sign) {
+  for (int x = -128; x < 128; ++x)
+    if (table[x + 128] != sign * Scaled(x, f)) return false;
+  return true;
+}
+static_assert(MatchesTable(kColourTables.red, kRedFactor, 1));
+static_assert(MatchesTable(kColourTables.greenFromCb, kGreenFromCbFactor, -1));
+static_assert(MatchesTable(kColourTables.greenFromCr, kGreenFromCrFactor, -1));
+static_assert(MatchesTable(kColourTables.blue, kBlueFactor, 1));
+
+// Scaled() for every lane; towardZero is 2^14 - 1 in the lanes where x is negative.
+PACK_INLINE Lanes Scaled(Lanes x, Lanes towardZero, ColourFactor f) {
+  return x * f.whole + ((x * f.part + towardZero) >> kPartBits);
 }
 
 // Clamps every lane to 0 ... kMax.
@@ -70,10 +94,12 @@ struct Packer {
     const Lanes luma = Load(strip.luma.data() + at), cb = Load(strip.cb.data() + at),
                 cr = Load(strip.cr.data() + at);
     const Lanes y16 = (luma + 128) << 16;
-    const Lanes blue = y16 + Lookup(kColourTables.blue, cb);
+    const Lanes cbBias = (cb >> 31) & ((1 << kPartBits) - 1);
+    const Lanes crBias = (cr >> 31) & ((1 << kPartBits) - 1);
+    const Lanes blue = y16 + Scaled(cb, cbBias, kBlueFactor);
     const Lanes green =
-        y16 + Lookup(kColourTables.greenFromCb, cb) + Lookup(kColourTables.greenFromCr, cr);
-    const Lanes red = y16 + Lookup(kColourTables.red, cr);
+        y16 - Scaled(cb, cbBias, kGreenFromCbFactor) - Scaled(cr, crBias, kGreenFromCrFactor);
+    const Lanes red = y16 + Scaled(cr, crBias, kRedFactor);
     // Lanes before the strip's first column and the pixel that ends its row pass nothing.
     Lanes passMask = {-1, -1, -1, -1, -1, -1, -1, -1};
     if (!kInside) {

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -110,8 +111,14 @@ void BM_WarpHuffmanExpand(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_WarpDecodeCube565)->Unit(benchmark::kMillisecond);
+// The fastest repetition: on a loaded machine the least disturbed one.
+double Fastest(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(BM_WarpDecodeCube565)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_LibjpegDecode565Dithered)
+    ->ComputeStatistics("min", Fastest)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("ifast")
