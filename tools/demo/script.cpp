@@ -15,6 +15,10 @@ namespace demo {
 namespace {
 
 constexpr double kDegrees = 180 / 3.14159265358979323846;
+// The field of view the scenes are shown with, and the closer one at the window (degrees).
+const std::string kNormalFov = "85", kCloseFov = "50";
+// Every panorama is entered with the normal field of view, however the last one was left.
+const std::string kResetFov = "SET_VIEW_ANGLE(, , " + kNormalFov + ")";
 
 // Angles as the script writes them: degrees with one decimal.
 std::string degrees(double radians) {
@@ -149,6 +153,7 @@ void study(ScriptText& script) {
       "SET_LENSFLARE()",
       "SPRITE_SCREEN(0)",
       "Zoomed = 0",
+      kResetFov,
       "[IFAND] : HasKey = 0",
       "SPRITE_WARP(0, key, " + keyYaw + ", " + keyPitch + ")",
       "[ENDIF]",
@@ -174,9 +179,11 @@ void study(ScriptText& script) {
 
   script.line("").line(zone(study_zone::Window) + "   ; the window: a closer look outside");
   script.lines({"[IN]", "SPRITE_SCREEN(0, cap_window, 320, 440)", "[OUT]", "SPRITE_SCREEN(0)",
-                "[IFAND] : Zoomed = 1", "Zoomed = 0", "INTERPOLATE_VIEW(, , 85, 0.5)", "[ENDIF]",
-                "[CLIC]", "[IFAND] : Zoomed = 0", "Zoomed = 1", "INTERPOLATE_VIEW(0, 96, 50, 1)",
-                "[ELSE]", "Zoomed = 0", "INTERPOLATE_VIEW(, , 85, 1)", "[ENDIF]"});
+                "[IFAND] : Zoomed = 1", "Zoomed = 0",
+                "INTERPOLATE_VIEW(, , " + kNormalFov + ", 0.5)", "[ENDIF]", "[CLIC]",
+                "[IFAND] : Zoomed = 0", "Zoomed = 1",
+                "INTERPOLATE_VIEW(0, 96, " + kCloseFov + ", 1)", "[ELSE]", "Zoomed = 0",
+                "INTERPOLATE_VIEW(, , " + kNormalFov + ", 1)", "[ENDIF]"});
 
   script.line("").line(zone(study_zone::Note) + "   ; the note beside the key");
   script.captionBlocks("cap_note");
@@ -197,7 +204,7 @@ void note(ScriptText& script) {
 
 void hall(ScriptText& script) {
   script.line("").line(std::string("[WARP] : ") + kHallWarp + " , hall.zon");
-  script.lines({zone(-1), "SET_LENSFLARE()", "SPRITE_SCREEN(0)", "SPRITE_SCREEN(2)",
+  script.lines({zone(-1), "SET_LENSFLARE()", "SPRITE_SCREEN(0)", "SPRITE_SCREEN(2)", kResetFov,
                 "SET_VIEW_CLIP(180, 40)   ; a glance at floor and ceiling, no more"});
   arrive(script, {{kStudyToHall, kHallFromStudy}, {kGardenToHall, kHallFromGarden}});
 
@@ -218,7 +225,7 @@ void hall(ScriptText& script) {
 void garden(ScriptText& script) {
   const Vec3 sun = gardenSunDirection();
   script.line("").line(std::string("[WARP] : ") + kGardenWarp + " , garden.zon");
-  script.lines({zone(-1), "SPRITE_SCREEN(0)", "SPRITE_SCREEN(2)",
+  script.lines({zone(-1), "SPRITE_SCREEN(0)", "SPRITE_SCREEN(2)", kResetFov,
                 "ADD(GardenVisits, GardenVisits, 1)", "SET_VIEW_CLIP(180, 60)",
                 "SET_LENSFLARE(" + degrees(yawOf(sun)) + ", " + degrees(pitchOf(sun)) +
                     ")   ; the afternoon sun"});
