@@ -39,8 +39,6 @@ class Canvas {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  Rgb colour(int x, int y) const { return colour_[index(x, y)]; }
-  double alpha(int x, int y) const { return alpha_[index(x, y)]; }
 
   // Lays `colour` over the pixel with coverage `cover` (0 ... 1); outside pixels are ignored.
   void blend(int x, int y, Rgb colour, double cover);

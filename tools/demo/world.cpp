@@ -118,10 +118,6 @@ double pitchOf(Vec3 direction) {
   return std::acos(std::clamp(-direction.z / length(direction), -1.0, 1.0));
 }
 
-Vec3 directionOf(double yaw, double pitch) {
-  return {std::sin(pitch) * std::sin(yaw), std::sin(pitch) * std::cos(yaw), -std::cos(pitch)};
-}
-
 bool Solids::intersect(Vec3 origin, Vec3 direction, double tMax, Hit& hit) const {
   bool found = false;
   double best = tMax;

@@ -32,8 +32,6 @@ Vec3 normalise(Vec3 v);
 // (0 ... 2 pi), pitch 0 straight down, pi/2 at the horizon, pi straight up.
 double yawOf(Vec3 direction);
 double pitchOf(Vec3 direction);
-// The unit direction of a yaw and pitch.
-Vec3 directionOf(double yaw, double pitch);
 
 // Surfaces carry a material number that the scene interprets when shading.
 struct Box {
