@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 
 #include "data/package_files.h"
 #include "data/stream.h"
@@ -21,6 +21,20 @@ namespace {
 namespace fs = std::filesystem;
 using demotest::DemoGame;
 using demotest::readFile;
+
+// The blank-separated words of each line of `text` that starts with `first`.
+std::vector<std::vector<std::string>> linesStartingWith(const std::string& text,
+                                                        const std::string& first) {
+  std::vector<std::vector<std::string>> found;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;) fields.push_back(word);
+    if (!fields.empty() && fields[0] == first) found.push_back(fields);
+  }
+  return found;
+}
 
 // Every file under `root` by relative path, with its bytes.
 std::map<std::string, std::string> filesUnder(const std::string& root) {
@@ -82,21 +96,22 @@ TEST(DemoGameFiles, SettingsLevelFileAndScriptCompileCleanly) {
   EXPECT_EQ(check.exitCode, 0) << check.out;
   EXPECT_EQ(check.out.find("log !"), std::string::npos) << check.out;
   // The four warps, in the order the game needs them: the first is where it starts.
-  const std::regex warpLine("warp (\\d+) (\\S+) (\\S+) \\d+");
   std::vector<std::string> warps;
-  for (std::sregex_iterator it(check.out.begin(), check.out.end(), warpLine), end; it != end; ++it)
-    warps.push_back((*it)[2].str() + " " + (*it)[3].str());
+  for (const auto& fields : linesStartingWith(check.out, "warp")) {
+    ASSERT_EQ(fields.size(), 5u);
+    warps.push_back(fields[2] + " " + fields[3]);
+  }
   EXPECT_EQ(warps, (std::vector<std::string>{"study.vr study.zon", "note.vr note.zon",
                                              "hall.vr hall.zon", "garden.vr garden.zon"}));
   // Every zone block has an IN, OUT or CLIC block, or is an entry zone.
-  const std::regex zoneLine("zone (\\d+) \\d+ (-?\\d+) \\d+ \\d+ (\\d+) \\d+ (\\d+) \\d+ (\\d+)");
   int zones = 0;
-  for (std::sregex_iterator it(check.out.begin(), check.out.end(), zoneLine), end; it != end;
-       ++it) {
+  for (const auto& fields : linesStartingWith(check.out, "zone")) {
+    // zone W I INDEX LINE ENDLINE CLICLINE CLICEND INLINE INEND OUTLINE OUTEND
+    ASSERT_EQ(fields.size(), 12u);
     ++zones;
-    const bool entry = (*it)[2] == "-1";
-    const bool hasBlock = (*it)[3] != "0" || (*it)[4] != "0" || (*it)[5] != "0";
-    EXPECT_TRUE(entry || hasBlock) << it->str();
+    const bool entry = fields[3] == "-1";
+    const bool hasBlock = fields[6] != "0" || fields[8] != "0" || fields[10] != "0";
+    EXPECT_TRUE(entry || hasBlock) << fields[1] << " " << fields[2];
   }
   // Study: entry, key, five hot spots; note: entry, page; hall and garden: entry, three.
   EXPECT_EQ(zones, 7 + 2 + 4 + 4);
@@ -186,10 +201,14 @@ TEST(DemoGameFiles, EveryPictureTheScriptLoadsIsATrueColourTgaWithAlpha) {
   DemoGame demo;
   ASSERT_EQ(demo.error(), "");
   const std::string script = readFile(demo.game("house/script.lst"));
-  const std::regex load("(SPRITE_LOAD|CURSOR_LOAD)\\(\\w+, (\\w+\\.tga)");
+  // The picture of each SPRITE_LOAD(name, file ...) and CURSOR_LOAD(slot, file ...) line.
   std::set<std::string> pictures;
-  for (std::sregex_iterator it(script.begin(), script.end(), load), end; it != end; ++it)
-    pictures.insert((*it)[2]);
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("SPRITE_LOAD(", 0) != 0 && line.rfind("CURSOR_LOAD(", 0) != 0) continue;
+    const size_t start = line.find(", ") + 2, end = line.find_first_of(",)", start);
+    pictures.insert(line.substr(start, end - start));
+  }
   EXPECT_GE(pictures.size(), 20u);
   for (const std::string& name : pictures) {
     SCOPED_TRACE(name);
