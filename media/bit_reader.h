@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
+// The reads are inlined into each machine's copy of their callers (see machine_copies.h).
+#define MEDIA_BITS_INLINE inline __attribute__((always_inline))
+
 namespace media {
 
 class BitReader {
@@ -17,44 +20,64 @@ class BitReader {
   BitReader(const uint8_t* data, size_t length)
       : data_(data), length_(length), bitsLeft_(length * 8) {}
 
-  // Bits loaded and not yet consumed (the unchecked calls may take up to this many).
-  int BufferedBits() const { return count_; }
-
   // At least the next n (<= 32) bits in reading order without consuming them; bits past the
   // end read 0.
-  uint32_t peek(int n) {
+  MEDIA_BITS_INLINE uint32_t peek(int n) {
     if (count_ < n) Refill();
     return static_cast<uint32_t>(buffer_);
   }
 
   // Consumes n bits (n <= 32); false, consuming nothing, when fewer are left.
-  bool skip(int n) {
+  MEDIA_BITS_INLINE bool skip(int n) {
     if (bitsLeft_ < static_cast<size_t>(n)) return false;
     if (count_ < n) Refill();
     Drop(n);
     return true;
   }
 
-  // At least `bytes` bytes of input are not yet loaded: that many reads of up to 56 bits
-  // each may use the unchecked calls below.
+  // At least `bytes` bytes of input are not yet loaded.
   bool HasBytesAhead(size_t bytes) const { return length_ - next_ >= bytes; }
-  // Unchecked: tops the buffer up to at least 56 bits; needs 8 bytes ahead.
-  void RefillUnchecked() {
-    uint64_t word;
-    std::memcpy(&word, data_ + next_, 8);  // little-endian hosts only
-    buffer_ |= MirrorBytes(word) << count_;
-    next_ += static_cast<size_t>(63 - count_) >> 3;
-    count_ |= 56;
-  }
-  // Unchecked: takes an n-bit field (n <= 56) from a buffer that holds at least n bits.
-  uint32_t TakeUnchecked(int n) {
-    const uint32_t value = static_cast<uint32_t>(buffer_ & ((uint64_t{1} << n) - 1));
-    Drop(n);
-    return value;
+
+  // The reader's place as plain values for an unchecked loop, which keeps them in
+  // registers: every Refill needs 8 bytes of input at `next`, which the loop makes sure of
+  // beforehand with HasBytesAhead. Borrow hands it out, Return takes it back with the bits
+  // it used; the reader is not used in between.
+  struct Window {
+    const uint8_t* next;  // next byte to load
+    uint64_t buffer;      // loaded bits, next bit in bit 0
+    int count;            // valid bits in buffer
+
+    // Tops the buffer up to at least 56 bits.
+    MEDIA_BITS_INLINE void Refill() {
+      uint64_t word;
+      std::memcpy(&word, next, 8);  // little-endian hosts only
+      buffer |= MirrorBytes(word) << count;
+      next += static_cast<size_t>(63 - count) >> 3;
+      count |= 56;
+    }
+    MEDIA_BITS_INLINE void Drop(int n) {  // n < 64, n <= count
+      buffer >>= n;
+      count -= n;
+    }
+    // An n-bit field (n <= 56) from a buffer that holds at least n bits.
+    MEDIA_BITS_INLINE uint32_t Take(int n) {
+      const uint32_t value = static_cast<uint32_t>(buffer & ((uint64_t{1} << n) - 1));
+      Drop(n);
+      return value;
+    }
+  };
+  MEDIA_BITS_INLINE Window Borrow() const { return {data_ + next_, buffer_, count_}; }
+  MEDIA_BITS_INLINE void Return(const Window& window) {
+    const size_t next = static_cast<size_t>(window.next - data_);
+    bitsLeft_ -=
+        (next - next_) * 8 + static_cast<size_t>(count_) - static_cast<size_t>(window.count);
+    next_ = next;
+    buffer_ = window.buffer;
+    count_ = window.count;
   }
 
   // Reads an n-bit field (0 <= n <= 32); false, reading nothing, when fewer bits are left.
-  bool read(int n, uint32_t& value) {
+  MEDIA_BITS_INLINE bool read(int n, uint32_t& value) {
     if (bitsLeft_ < static_cast<size_t>(n)) return false;
     if (count_ < n) Refill();
     value = n == 0 ? 0 : static_cast<uint32_t>(buffer_ & (~uint64_t{0} >> (64 - n)));
@@ -64,23 +87,25 @@ class BitReader {
 
  private:
   // Mirrors the bit order inside each byte of a 64-bit word.
-  static uint64_t MirrorBytes(uint64_t w) {
+  MEDIA_BITS_INLINE static uint64_t MirrorBytes(uint64_t w) {
     w = (w >> 4 & 0x0F0F0F0F0F0F0F0Full) | (w & 0x0F0F0F0F0F0F0F0Full) << 4;
     w = (w >> 2 & 0x3333333333333333ull) | (w & 0x3333333333333333ull) << 2;
     w = (w >> 1 & 0x5555555555555555ull) | (w & 0x5555555555555555ull) << 1;
     return w;
   }
 
-  void Drop(int n) {
+  MEDIA_BITS_INLINE void Drop(int n) {
     buffer_ = n == 64 ? 0 : buffer_ >> n;
     count_ -= n;
     bitsLeft_ -= static_cast<size_t>(n);
   }
 
   // Tops the buffer up to at least 56 bits while input remains.
-  void Refill() {
+  MEDIA_BITS_INLINE void Refill() {
     if (length_ - next_ >= 8) {
-      RefillUnchecked();
+      Window window = Borrow();
+      window.Refill();
+      Return(window);
       return;
     }
     while (count_ <= 56 && next_ < length_) {

@@ -1,6 +1,7 @@
 #include "media/dct_payload.h"
 
 #include "media/dct_tables.h"
+#include "media/machine_copies.h"
 
 namespace media {
 
@@ -49,16 +50,28 @@ bool ParseDctPayload(const uint8_t* bytes, size_t length, DctPayload& payload) {
 
 namespace {
 
-// A block reads at most 63 x 15 bits of the AC-bits stream.
+// A block reads at most 63 x 15 bits of the AC-bits stream, which with the refills below
+// load at most 127 bytes.
 constexpr size_t kBlockAcBytes = 128;
+constexpr int kLongestAcField = 15;
+// The fast path takes codes of up to this many bits (a whole code in one refilled buffer).
+constexpr int kLongestFastCode = 56;
+constexpr uint32_t kMostBlockSymbols = 63;
 
-// The AC coefficients of one block. kChecked: every AC-bits read is checked against the end
-// of the stream; without it, the caller has made sure a whole block's worth is there.
-// Returns false at an inconsistency.
-template <bool kChecked>
-inline bool DecodeAc(HuffmanDecoder::SymbolReader& symbols, uint32_t& symbolsLeft,
-                     BitReader& acBits, const std::array<int32_t, 64>& stepsByZigZag,
-                     int32_t* coefficients, bool& dcOnly) {
+// The coefficient at zig-zag position k from its coded field of `size` bits: a value whose
+// top bit is 0 is negative, bits - (2^size - 1); then times its step.
+inline __attribute__((always_inline)) void StoreCoefficient(
+    int k, uint32_t bits, int size, const std::array<int32_t, 64>& stepsByZigZag,
+    int32_t* coefficients) {
+  const int32_t negative = ((bits << 1) >> size) == 0 ? (1 << size) - 1 : 0;
+  coefficients[kZigZag[k]] = (static_cast<int32_t>(bits) - negative) * stepsByZigZag[k];
+}
+
+// The AC coefficients of one block, every read checked against the end of its stream.
+// Returns false at an inconsistency. Inlined into each machine's copy of the caller.
+inline __attribute__((always_inline)) bool DecodeAcChecked(
+    HuffmanDecoder::SymbolReader& symbols, uint32_t& symbolsLeft, BitReader& acBits,
+    const std::array<int32_t, 64>& stepsByZigZag, int32_t* coefficients, bool& dcOnly) {
   // Sixteen zeros (0xF0) need no case of their own: fifteen zeros and a coefficient of no
   // bits, which is 0, advance the same and pass coefficient 63 at the same point.
   int k = 1;
@@ -75,24 +88,56 @@ inline bool DecodeAc(HuffmanDecoder::SymbolReader& symbols, uint32_t& symbolsLef
     if (k > 63) return false;
     const int size = symbol & 15;
     uint32_t bits;
-    if (kChecked) {
-      if (!acBits.read(size, bits)) return false;
-    } else {
-      if (acBits.BufferedBits() < 16) acBits.RefillUnchecked();
-      bits = acBits.TakeUnchecked(size);
-    }
-    // A value whose top bit is 0 is negative: bits - (2^size - 1).
-    const int32_t negative = ((bits << 1) >> size) == 0 ? (1 << size) - 1 : 0;
-    coefficients[kZigZag[k]] = (static_cast<int32_t>(bits) - negative) * stepsByZigZag[k];
+    if (!acBits.read(size, bits)) return false;
+    StoreCoefficient(k, bits, size, stepsByZigZag, coefficients);
     ++k;
   }
   return true;
 }
 
+// The same without checks, on windows of the two streams, for a block whose worst case
+// fits: both streams hold a whole block's worth of bits and symbols are left for 63
+// coefficients.
+inline __attribute__((always_inline)) bool DecodeAcFast(
+    const HuffmanDecoder::SymbolReader& symbols, BitReader::Window& codes, int longestCode,
+    uint32_t& symbolsLeft, BitReader::Window& acBits, const std::array<int32_t, 64>& stepsByZigZag,
+    int32_t* coefficients, bool& dcOnly) {
+  int k = 1;
+  while (k != 64) {
+    --symbolsLeft;
+    if (codes.count < longestCode) codes.Refill();
+    const int symbol = symbols.NextFrom(codes);
+    if (symbol == 0x00) {
+      dcOnly = k == 1;
+      return true;
+    }
+    if (symbol == kEndOfStreamSymbol) return false;
+    k += symbol >> 4;
+    if (k > 63) return false;
+    const int size = symbol & 15;
+    if (acBits.count < kLongestAcField) acBits.Refill();
+    StoreCoefficient(k, acBits.Take(size), size, stepsByZigZag, coefficients);
+    ++k;
+  }
+  return true;
+}
+
+// Whether the next block may take the fast path.
+inline __attribute__((always_inline)) bool FitsFastBlock(HuffmanDecoder::SymbolReader& symbols,
+                                                         uint32_t symbolsLeft,
+                                                         const BitReader& acBits) {
+  // Before the last symbol's refill fewer than 63 codes' worth of bits are loaded.
+  const int longest = symbols.longestCode();
+  return longest <= kLongestFastCode && symbolsLeft >= kMostBlockSymbols &&
+         acBits.HasBytesAhead(kBlockAcBytes) &&
+         symbols.bits().HasBytesAhead(kMostBlockSymbols * static_cast<size_t>(longest) / 8 + 16);
+}
+
 }  // namespace
 
-bool DctBlockReader::DecodeComponents(int count, const std::array<int32_t, 64>* const* steps,
-                                      int32_t (*coefficients)[64], bool* dcOnly) {
+MEDIA_BIT_MACHINE_COPIES bool DctBlockReader::DecodeComponents(
+    int count, const std::array<int32_t, 64>* const* steps, int32_t (*coefficients)[64],
+    bool* dcOnly) {
   // Working copies, so that the loops keep them in registers.
   HuffmanDecoder::SymbolReader symbols = symbols_;
   BitReader acBits = acBits_;
@@ -105,10 +150,16 @@ bool DctBlockReader::DecodeComponents(int count, const std::array<int32_t, 64>* 
     }
     coefficients[i][0] = static_cast<int8_t>(kMirroredByte[dc_[nextDc_++]]) * (*steps[i])[0];
     dcOnly[i] = false;
-    consistent =
-        acBits.HasBytesAhead(kBlockAcBytes)
-            ? DecodeAc<false>(symbols, symbolsLeft, acBits, *steps[i], coefficients[i], dcOnly[i])
-            : DecodeAc<true>(symbols, symbolsLeft, acBits, *steps[i], coefficients[i], dcOnly[i]);
+    if (FitsFastBlock(symbols, symbolsLeft, acBits)) {
+      BitReader::Window codes = symbols.bits().Borrow(), ac = acBits.Borrow();
+      consistent = DecodeAcFast(symbols, codes, symbols.longestCode(), symbolsLeft, ac, *steps[i],
+                                coefficients[i], dcOnly[i]);
+      symbols.bits().Return(codes);
+      acBits.Return(ac);
+    } else {
+      consistent =
+          DecodeAcChecked(symbols, symbolsLeft, acBits, *steps[i], coefficients[i], dcOnly[i]);
+    }
   }
   symbols_ = symbols;
   acBits_ = acBits;

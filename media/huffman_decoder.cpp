@@ -60,6 +60,18 @@ size_t ReadHuffmanCounts(const uint8_t* block, size_t length, std::array<uint8_t
   return at;
 }
 
+namespace {
+
+// The depth of the deepest leaf below `node`.
+int LongestCode(const HuffmanTree& tree, int node) {
+  if (node <= kEndOfStreamSymbol) return 0;
+  const int zero = LongestCode(tree, tree.child[node][0]);
+  const int one = LongestCode(tree, tree.child[node][1]);
+  return 1 + (zero > one ? zero : one);
+}
+
+}  // namespace
+
 void HuffmanDecoder::BuildLookup() {
   lookup_.assign(size_t{1} << kLookupBits, LookupEntry{});
   for (uint32_t bits = 0; bits < lookup_.size(); ++bits) {
@@ -80,6 +92,7 @@ bool HuffmanDecoder::Begin(const uint8_t* source, size_t length, SymbolReader& r
   reader.bits_ = BitReader(source + header, length - header);
   reader.lookup_ = lookup_.data();
   reader.tree_ = &tree_;
+  reader.longestCode_ = LongestCode(tree_, tree_.root);
   return true;
 }
 

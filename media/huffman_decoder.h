@@ -72,7 +72,7 @@ class HuffmanDecoder::SymbolReader {
  public:
   // The next symbol: 0 ... 255, kEndOfStreamSymbol, or -1 when the code bits end inside a
   // code.
-  int Next() {
+  MEDIA_BITS_INLINE int Next() {
     constexpr uint32_t kLookupMask = (1u << kLookupBits) - 1;
     const LookupEntry entry = lookup_[bits_.peek(kLookupBits) & kLookupMask];
     if (!bits_.skip(entry.bits)) return -1;
@@ -86,9 +86,25 @@ class HuffmanDecoder::SymbolReader {
     return node;
   }
 
+  // For unchecked loops: the code bits, to Borrow a window from, and the longest code in
+  // bits, which a window must hold before each NextFrom.
+  BitReader& bits() { return bits_; }
+  int longestCode() const { return longestCode_; }
+  // Unchecked: the next symbol (0 ... 255 or kEndOfStreamSymbol) from a window of the code
+  // bits that holds at least longestCode() bits.
+  MEDIA_BITS_INLINE int NextFrom(BitReader::Window& bits) const {
+    constexpr uint32_t kLookupMask = (1u << kLookupBits) - 1;
+    const LookupEntry entry = lookup_[static_cast<uint32_t>(bits.buffer) & kLookupMask];
+    bits.Drop(entry.bits);
+    int node = entry.node;
+    while (node > kEndOfStreamSymbol) node = tree_->child[node][bits.Take(1)];
+    return node;
+  }
+
  private:
   friend class HuffmanDecoder;
   BitReader bits_;
+  int longestCode_ = 0;
   const LookupEntry* lookup_ = nullptr;
   const HuffmanTree* tree_ = nullptr;
 };

@@ -3,9 +3,14 @@
 // all others, and the program loader picks the copy for the processor it runs on; both give
 // the same results. A build with PANOPLAY_MEDIA_BASELINE has only the second copy, which is
 // how the tests check that claim on any machine.
+//
+// MEDIA_BIT_MACHINE_COPIES does the same for processors with the BMI2 shifts, which shift by
+// a variable count in one step, for the bit readers.
 
 #ifdef PANOPLAY_MEDIA_BASELINE
 #define MEDIA_MACHINE_COPIES
+#define MEDIA_BIT_MACHINE_COPIES
 #else
 #define MEDIA_MACHINE_COPIES __attribute__((target_clones("avx2", "default")))
+#define MEDIA_BIT_MACHINE_COPIES __attribute__((target_clones("bmi2", "default")))
 #endif
