@@ -165,6 +165,51 @@ MEDIA_MACHINE_COPIES void Pack555(ColourPlanes::Strip& strip, int width, uint16_
   Packer<false>{strip, width, out}.Run(columns);
 }
 
+// `into` with lane kLane taken from `from`: one blend.
+template <int kLane>
+PACK_INLINE Lanes TakeLane(Lanes into, Lanes from) {
+  return __builtin_shufflevector(into, from, kLane == 0 ? 8 : 0, kLane == 1 ? 9 : 1,
+                                 kLane == 2 ? 10 : 2, kLane == 3 ? 11 : 3, kLane == 4 ? 12 : 4,
+                                 kLane == 5 ? 13 : 5, kLane == 6 ? 14 : 6, kLane == 7 ? 15 : 7);
+}
+
+// Diagonal d of a block (lane r: row r, column d - r) gets its lanes kFirst ... kLast
+// from the block's columns.
+template <int kD, int kFirst, int kLast>
+PACK_INLINE Lanes FillDiagonal(Lanes into, const Lanes* columns) {
+  if constexpr (kFirst <= kLast) {
+    return FillDiagonal<kD, kFirst + 1, kLast>(TakeLane<kFirst>(into, columns[kD - kFirst]),
+                                               columns);
+  } else {
+    return into;
+  }
+}
+
+// Diagonals d = kD ... 14 of a block into diagonals x + d of the strip: those before 7 are
+// shared with the block to the left, whose lanes are kept; those after 7 are shared with
+// the block to the right, which fills its lanes later.
+template <int kD>
+PACK_INLINE void StoreDiagonalsFrom(const Lanes* columns, int32_t* diagonals) {
+  if constexpr (kD < 15) {
+    Lanes d;
+    if constexpr (kD < 7) {
+      d = FillDiagonal<kD, 0, kD>(Load(diagonals + kD * 8), columns);
+    } else {
+      d = FillDiagonal<kD, kD - 7, 7>(columns[7], columns);
+    }
+    __builtin_memcpy(diagonals + kD * 8, &d, sizeof d);
+    StoreDiagonalsFrom<kD + 1>(columns, diagonals);
+  }
+}
+
+// One block of samples, column after column, into the strip's diagonals from the block's
+// first column on, with blends instead of one store a sample.
+MEDIA_MACHINE_COPIES void StoreDiagonals(const int32_t* block, int32_t* diagonals) {
+  Lanes columns[8];
+  __builtin_memcpy(columns, block, sizeof columns);
+  StoreDiagonalsFrom<0>(columns, diagonals);
+}
+
 }  // namespace
 
 ColourPlanes::ColourPlanes(int width) : width_(width) {
@@ -180,19 +225,10 @@ void ColourPlanes::ClearCarry() {
 }
 
 void ColourPlanes::StoreBlock(int x, const int32_t* luma, const int32_t* cb, const int32_t* cr) {
-  int32_t* y = strip_.luma.data();
-  int32_t* b = strip_.cb.data();
-  int32_t* q = strip_.cr.data();
-  for (int c = 0; c < 8; ++c) {
-    // Column c of the block: rows r at diagonal x + c + r, lane r.
-    const size_t first = static_cast<size_t>(x + c) * 8;
-    for (int r = 0; r < 8; ++r) {
-      const size_t at = first + static_cast<size_t>(r) * 9;
-      y[at] = luma[c * 8 + r];
-      b[at] = cb[c * 8 + r];
-      q[at] = cr[c * 8 + r];
-    }
-  }
+  const size_t at = static_cast<size_t>(x) * 8;
+  StoreDiagonals(luma, strip_.luma.data() + at);
+  StoreDiagonals(cb, strip_.cb.data() + at);
+  StoreDiagonals(cr, strip_.cr.data() + at);
 }
 
 void ColourPlanes::Pack(uint16_t* out, int columns, PixelFormat format) {
