@@ -124,8 +124,9 @@ inline __m128i OddWords(__m128i first, __m128i second) {
 // Four-neighbour sums in spread form of one output row: above and below are the spread
 // source rows around it, middle the spread even columns of the row between them. Output x
 // takes the diagonal sum when x + rowParity is even.
-[[gnu::always_inline]] inline void NeighbourSums(const uint32_t* above, const uint32_t* middle, const uint32_t* below, int width,
-                   int rowParity, uint32_t* sums) {
+[[gnu::always_inline]] inline void NeighbourSums(const uint32_t* above, const uint32_t* middle,
+                                                 const uint32_t* below, int width, int rowParity,
+                                                 uint32_t* sums) {
   const __m128i diagonalLanes =
       rowParity == 0 ? _mm_setr_epi32(-1, 0, -1, 0) : _mm_setr_epi32(0, -1, 0, -1);
   for (int x = 0; x < width; x += 4) {
@@ -144,7 +145,8 @@ inline __m128i OddWords(__m128i first, __m128i second) {
 }
 
 // Four output rows from their neighbour sums: the carry runs along each row, one row a lane.
-[[gnu::always_inline]] inline void AverageRows(const uint32_t* const sums[GroupRows], int width, Pixel16* const out[GroupRows]) {
+[[gnu::always_inline]] inline void AverageRows(const uint32_t* const sums[GroupRows], int width,
+                                               Pixel16* const out[GroupRows]) {
   const __m128i carryMask = _mm_set1_epi32(static_cast<int>(SpreadCarry));
   const __m128i spreadMask = _mm_set1_epi32(static_cast<int>(SpreadMask));
   __m128i carry = _mm_setzero_si128();
@@ -185,8 +187,10 @@ void DownFilter::Release() {
   width_ = 0;
 }
 
-[[gnu::target_clones("avx2", "default")]] void DownFilter::Apply(const Pixel16* source, int width, int height, Pixel16* destination,
-                       ptrdiff_t destinationPitch, bool pictureBottom) {
+[[gnu::target_clones("avx2", "default")]] void DownFilter::Apply(const Pixel16* source, int width,
+                                                                 int height, Pixel16* destination,
+                                                                 ptrdiff_t destinationPitch,
+                                                                 bool pictureBottom) {
   // Rows of the output whose row below the sample point the source holds.
   const int fullRows = pictureBottom ? height - 1 : height;
   const ptrdiff_t sourceWidth = 2 * static_cast<ptrdiff_t>(width);
