@@ -234,8 +234,9 @@ void Engine::clampView() {
 }
 
 void Engine::InterpolateView(float yaw, float pitch, float fov, float duration) {
-  // Without a positive duration (or a renderer to show the frames) the view is there at once.
-  if (duration > 0 && renderer_) {
+  // Without a positive duration (or a renderer to show the frames) the view is there at once;
+  // so it is for an endless one, which would never give control back.
+  if (duration > 0 && std::isfinite(duration) && renderer_) {
     // Both angles turn the short way round (a pitch that wrapped below straight down
     // comes back up rather than over the top).
     const float turnYaw = shortestTurn(viewYaw_, yaw);

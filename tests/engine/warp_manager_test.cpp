@@ -240,11 +240,11 @@ TEST_F(WarpManagerTest, InterpolationTurnsTheShortWayAndEndsOnTheTarget) {
   }
 }
 
-TEST_F(WarpManagerTest, InterpolationWithoutAPositiveDurationGetsThereWithoutAFrame) {
+TEST_F(WarpManagerTest, InterpolationWithoutAPositiveFiniteDurationGetsThereWithoutAFrame) {
   writeCubeWarp("a.vr");
   ASSERT_TRUE(loadScript("[WARP] : a.vr , a.zon\n"));
   engine_->GotoWarp("a.vr");
-  for (const float duration : {0.0f, -2.0f}) {
+  for (const float duration : {0.0f, -2.0f, INFINITY}) {
     const uint64_t frames = platform_->framesPresented();
     engine_->InterpolateView(120 * Degree, 70 * Degree, 50 * Degree, duration);
     EXPECT_EQ(platform_->framesPresented(), frames);
