@@ -93,13 +93,19 @@ class DemoGame {
     return runIn(tree_.path(), panotool() + " demo '" + tree_.path(relative) + "'", scratch_);
   }
 
+  // The copy of the game that play() uses, made on first use; its path.
+  std::string copyGame() {
+    namespace fs = std::filesystem;
+    if (!fs::exists(tree_.path("game")))
+      fs::copy(shared_, tree_.path("game"), fs::copy_options::recursive);
+    return tree_.path("game");
+  }
+
   // Plays a copy of the game headless for `frames` frames with the replay text, from the
   // game's folder (so that its level file and package directory are used), with the log
   // and the variables; every frame goes to `framesFolder` of the tree when it is given.
   RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "") {
-    namespace fs = std::filesystem;
-    if (!fs::exists(tree_.path("game")))
-      fs::copy(shared_, tree_.path("game"), fs::copy_options::recursive);
+    copyGame();
     const std::string replayFile = scratch_.write("replay.txt", replay);
     std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" PANOPLAY_BINARY_DIR
                           "/shell/panoplay' --headless --log --dump-vars --frames " +

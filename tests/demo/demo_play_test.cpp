@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -94,6 +95,15 @@ TEST_F(DemoPlay, TheKeyOpensTheDoorThroughTheHallIntoTheGardenAndBackspaceGoesBa
   EXPECT_EQ(vars.at("Arrival"), "0");
   EXPECT_EQ(vars.at("NoteRead"), "0");
   EXPECT_EQ(vars.at("SundialRead"), "0") << "without the note the inscription stays a riddle";
+}
+
+TEST_F(DemoPlay, WithoutTheGardensPackageTheGardenDoorLeadsBackIntoTheHall) {
+  std::filesystem::remove(demo_.copyGame() + "/garden.pak");
+  const RunResult run = play(click(30) + click(150) + click(200), 300);
+  EXPECT_EQ(loadedWarps(run), (std::vector<std::string>{"study.vr", "hall.vr", "hall.vr"}));
+  const auto vars = variables(run);
+  EXPECT_EQ(vars.at("GardenVisits"), "0");
+  EXPECT_EQ(vars.at("Arrival"), "0");
 }
 
 TEST_F(DemoPlay, ReadingTheNoteFirstLetsTheSundialEndTheGame) {

@@ -206,7 +206,11 @@ void hall(ScriptText& script) {
   script.line("").line(std::string("[WARP] : ") + kHallWarp + " , hall.zon");
   script.lines({zone(-1), "SET_LENSFLARE()", "SPRITE_SCREEN(0)", "SPRITE_SCREEN(2)", kResetFov,
                 "SET_VIEW_CLIP(180, 40)   ; a glance at floor and ceiling, no more"});
-  arrive(script, {{kStudyToHall, kHallFromStudy}, {kGardenToHall, kHallFromGarden}});
+  // Arriving from the hall itself: the garden's package was missing and the engine came
+  // back here instead (the package's link warp), so the fade out must be undone.
+  arrive(script, {{kStudyToHall, kHallFromStudy},
+                  {kGardenToHall, kHallFromGarden},
+                  {kHallToGarden, kHallFromStudy}});
 
   script.line("").line(zone(hall_zone::GardenDoor) + "   ; out into the garden");
   script.captionBlocks("cap_garden_door");
