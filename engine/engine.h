@@ -53,11 +53,12 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   static constexpr int SpriteZoneCount = 127;  // warp sprite channels tested as zones
   static constexpr int RightButtonKey = 7;     // key code held while the right button alone is
   // The two key sequences, typed in this order (F12 then the letters of a short word); the
-  // keyboard step matches the last four key presses against them at every level.
-  // F12 D E V steps the developer level 0 -> 1 -> 2 -> 0; F12 E G G toggles the hidden text.
-  static constexpr std::array<uint8_t, 4> DeveloperKeySequence = {platform::vk::F12, 'D', 'E', 'V'};
-  static constexpr std::array<uint8_t, 4> HiddenTextKeySequence = {platform::vk::F12, 'E', 'G',
-                                                                   'G'};
+  // keyboard step matches the last four key presses against them at every level. Their
+  // letters are none of the developer keys, so typing them changes nothing else.
+  // F12 B U G steps the developer level 0 -> 1 -> 2 -> 0; F12 T X T toggles the hidden text.
+  static constexpr std::array<uint8_t, 4> DeveloperKeySequence = {platform::vk::F12, 'B', 'U', 'G'};
+  static constexpr std::array<uint8_t, 4> HiddenTextKeySequence = {platform::vk::F12, 'T', 'X',
+                                                                   'T'};
 
   explicit Engine(platform::Platform& platform);
   ~Engine() override;
