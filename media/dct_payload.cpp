@@ -133,22 +133,24 @@ inline __attribute__((always_inline)) bool FitsFastBlock(HuffmanDecoder::SymbolR
          symbols.bits().HasBytesAhead(kMostBlockSymbols * static_cast<size_t>(longest) / 8 + 16);
 }
 
-}  // namespace
-
-MEDIA_BIT_MACHINE_COPIES bool DctBlockReader::DecodeComponents(
-    int count, const std::array<int32_t, 64>* const* steps, int32_t (*coefficients)[64],
-    bool* dcOnly) {
+// The work of DctBlockReader::DecodeComponents on the reader's state. A free function, so
+// that every compiler makes its machine copies.
+MEDIA_BIT_MACHINE_COPIES bool DecodeBlocks(HuffmanDecoder::SymbolReader& symbolsState,
+                                           BitReader& acBitsState, uint32_t& symbolsLeftState,
+                                           const uint8_t* dc, size_t dcLength, size_t& nextDc,
+                                           int count, const std::array<int32_t, 64>* const* steps,
+                                           int32_t (*coefficients)[64], bool* dcOnly) {
   // Working copies, so that the loops keep them in registers.
-  HuffmanDecoder::SymbolReader symbols = symbols_;
-  BitReader acBits = acBits_;
-  uint32_t symbolsLeft = symbolsLeft_;
+  HuffmanDecoder::SymbolReader symbols = symbolsState;
+  BitReader acBits = acBitsState;
+  uint32_t symbolsLeft = symbolsLeftState;
   bool consistent = true;
   for (int i = 0; i < count && consistent; ++i) {
-    if (nextDc_ == dcLength_) {
+    if (nextDc == dcLength) {
       consistent = false;
       break;
     }
-    coefficients[i][0] = static_cast<int8_t>(kMirroredByte[dc_[nextDc_++]]) * (*steps[i])[0];
+    coefficients[i][0] = static_cast<int8_t>(kMirroredByte[dc[nextDc++]]) * (*steps[i])[0];
     dcOnly[i] = false;
     if (FitsFastBlock(symbols, symbolsLeft, acBits)) {
       BitReader::Window codes = symbols.bits().Borrow(), ac = acBits.Borrow();
@@ -161,10 +163,18 @@ MEDIA_BIT_MACHINE_COPIES bool DctBlockReader::DecodeComponents(
           DecodeAcChecked(symbols, symbolsLeft, acBits, *steps[i], coefficients[i], dcOnly[i]);
     }
   }
-  symbols_ = symbols;
-  acBits_ = acBits;
-  symbolsLeft_ = symbolsLeft;
+  symbolsState = symbols;
+  acBitsState = acBits;
+  symbolsLeftState = symbolsLeft;
   return consistent;
+}
+
+}  // namespace
+
+bool DctBlockReader::DecodeComponents(int count, const std::array<int32_t, 64>* const* steps,
+                                      int32_t (*coefficients)[64], bool* dcOnly) {
+  return DecodeBlocks(symbols_, acBits_, symbolsLeft_, dc_, dcLength_, nextDc_, count, steps,
+                      coefficients, dcOnly);
 }
 
 }  // namespace media
