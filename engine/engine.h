@@ -45,7 +45,7 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   static constexpr int KeyCount = 256;
   static constexpr int KeyHistoryLength = 8;
   static constexpr int JumpKeyCount = 164;
-  static constexpr int SoundChannelCount = 128;
+  static constexpr int SoundChannelCount = sound::ChannelCount;  // channel 0 the music
   static constexpr int CursorSlotCount = 64;
   static constexpr int SpriteCount = 256;
   static constexpr int LensElementCount = 16;
