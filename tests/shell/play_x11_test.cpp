@@ -1,0 +1,157 @@
+// The panoplay program played for real on the SDL platform under X (label x11), driven by
+// xdotool as a player's mouse: moving the mouse turns the view (the window's picture
+// changes), and a click on a zone whose [CLIC] block runs GOTO_WARP switches to the next warp.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/engine/test_files.h"
+#include "tests/platform_sdl/x_session.h"
+
+namespace {
+
+constexpr const char* Panotool = PANOPLAY_BINARY_DIR "/tools/panotool";
+constexpr const char* Panoplay = PANOPLAY_BINARY_DIR "/shell/panoplay";
+
+// Three shapes that together cover every direction (a shape spans at most half a turn).
+std::string wholeSphereZones() {
+  const float shapes[3][4] = {
+      {0.0f, 2.1f, 0.01f, 3.13f}, {2.1f, 4.2f, 0.01f, 3.13f}, {4.2f, 6.2831f, 0.01f, 3.13f}};
+  return std::string(reinterpret_cast<const char*>(shapes), sizeof shapes);
+}
+
+// Mean absolute difference of two RGB captures of the same size.
+double meanDifference(const std::string& a, const std::string& b) {
+  if (a.size() != b.size() || a.empty()) return -1;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    sum += std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
+  return sum / static_cast<double>(a.size());
+}
+
+class PlayUnderX : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(xsession::start(error)) << error;
+  }
+  void TearDown() override {
+    if (!window_.empty()) xsession::requestClose(std::stoul(window_));
+    waitFor([&] { return std::filesystem::exists(tree_.path("status.txt")); }, 10000);
+    xsession::stop();
+  }
+
+  // Polls until the condition holds or the time runs out.
+  template <typename Condition>
+  static bool waitFor(Condition condition, int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 50) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+  }
+
+  std::string log() const {
+    std::ifstream in(tree_.path("err.txt"));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // The window's client area as RGB, captured from the X screen.
+  std::string captureWindow() {
+    std::string rgb;
+    EXPECT_TRUE(xsession::capture(x_, y_, width_, height_, rgb));
+    return rgb;
+  }
+
+  // A game of two scenes taken from the demo game: the study, whose every direction is a zone
+  // leading to the hall.
+  void writeGame() {
+    const std::string demo = tree_.path("demo");
+    ASSERT_EQ(std::system(
+                  ("'" + std::string(Panotool) + "' demo '" + demo + "' >/dev/null 2>&1").c_str()),
+              0);
+    std::filesystem::create_directories(tree_.path("level"));
+    for (const char* scene : {"study.vr", "hall.vr"})
+      std::filesystem::copy_file(demo + "/house/" + scene,
+                                 tree_.path(std::string("level/") + scene));
+    tree_.write("game.ini", "[ENGINE]\nMODE=0\n");
+    tree_.write("game.wbm", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=level\n");
+    tree_.write("level/study.zon", wholeSphereZones());
+    tree_.write("level/script.lst",
+                "[WARP] : study.vr , study.zon\n"
+                "[TEST] : -1\nCURSOR_MODE(_CURSOR_FOLLOW)\n"
+                "[TEST] : 0\n[CLIC]\nGOTO_WARP(hall.vr)\n"
+                "[TEST] : 1\n[CLIC]\nGOTO_WARP(hall.vr)\n"
+                "[TEST] : 2\n[CLIC]\nGOTO_WARP(hall.vr)\n"
+                "[WARP] : hall.vr , hall.zon\n");
+  }
+
+  // Starts the program windowed at 640 x 480 and finds its window and client area.
+  void startProgram() {
+    const std::string program = "cd '" + tree_.path() +
+                                "' && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
+                                "ASAN_OPTIONS=detect_leaks=0 '" +
+                                std::string(Panoplay) +
+                                "' --display window --window-scale 1 --scaling integer --log";
+    const std::string status = tree_.path("status.txt");
+    xsession::run("(" + program + " >/dev/null 2>'" + tree_.path("err.txt") + "'; echo $? >'" +
+                  status + ".part' && mv '" + status + ".part' '" + status + "') &");
+    window_ = xsession::output("timeout 20 xdotool search --sync --name '^Sethara$' | head -n 1");
+    while (!window_.empty() && std::isspace(static_cast<unsigned char>(window_.back())))
+      window_.pop_back();
+    ASSERT_FALSE(window_.empty()) << "no window named Sethara appeared";
+    std::istringstream geometry(xsession::output("xdotool getwindowgeometry --shell " + window_));
+    for (std::string line; std::getline(geometry, line);) {
+      const auto equals = line.find('=');
+      if (equals == std::string::npos) continue;
+      const std::string key = line.substr(0, equals);
+      const int value = std::atoi(line.c_str() + equals + 1);
+      if (key == "X") x_ = value;
+      if (key == "Y") y_ = value;
+      if (key == "WIDTH") width_ = value;
+      if (key == "HEIGHT") height_ = value;
+    }
+    ASSERT_EQ(width_, 640);
+    ASSERT_EQ(height_, 480);
+  }
+
+  testfiles::TempTree tree_;
+  std::string window_;
+  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+};
+
+TEST_F(PlayUnderX, MovingTheMouseTurnsTheViewAndAClickOnAZoneSwitchesWarps) {
+  writeGame();
+  startProgram();
+  ASSERT_TRUE(waitFor([&] { return log().find(" study.vr loaded") != std::string::npos; }, 10000))
+      << log();
+
+  // Bring the pointer into the window and let the view settle after that first move.
+  xsession::run("xdotool mousemove --window " + window_ + " 320 240");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::string before = captureWindow();
+
+  for (int step = 0; step < 8; ++step) {
+    xsession::run("xdotool mousemove_relative -- 40 0");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::string turned = captureWindow();
+  EXPECT_GT(meanDifference(before, turned), 8.0) << "the view did not turn with the mouse";
+
+  xsession::run("xdotool click --window " + window_ + " 1");
+  EXPECT_TRUE(waitFor([&] { return log().find(" hall.vr loaded") != std::string::npos; }, 10000))
+      << log();
+  EXPECT_EQ(log().find("log !"), std::string::npos) << log();
+}
+
+}  // namespace
