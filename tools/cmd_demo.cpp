@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "tools/arguments.h"
 #include "tools/command.h"
 #include "tools/demo/game.h"
 
@@ -17,16 +18,7 @@ int run(const std::vector<std::string>& args) {
       "panotool demo"};
   std::string outDir;
   app.add_option("OUTDIR", outDir, "Folder to write the game into")->required();
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "panotool demo: " << error.what() << "\n\n" << app.help();
-    return 2;
-  }
+  if (const auto status = panotool::parseArguments(app, args)) return *status;
   std::string error;
   const bool written = demo::writeDemoGame(
       outDir, [](const std::string& step) { std::cerr << "demo: " << step << "\n"; }, error);

@@ -9,6 +9,7 @@
 #include "data/stream.h"
 #include "render/image_frames.h"
 #include "render/pixel_convert.h"
+#include "tools/arguments.h"
 #include "tools/command.h"
 #include "tools/imageio/image_io.h"
 
@@ -69,16 +70,7 @@ int run(const std::vector<std::string>& args) {
   app.add_option("OUT", out, "File to write, ending in .png or .raw")->required();
   app.add_option("--bits", bits, "15 for RGB555 frames, 16 for RGB565 (default)")
       ->check(CLI::IsMember({15, 16}));
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << Program << ": " << error.what() << "\n\n" << app.help();
-    return 2;
-  }
+  if (const auto status = panotool::parseArguments(app, args)) return *status;
   const bool raw = imageio::hasExtension(out, ".raw");
   if (!raw && !imageio::hasExtension(out, ".png")) {
     std::cerr << Program << ": " << out << ": the output must end in .png or .raw\n\n"

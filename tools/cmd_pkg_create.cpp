@@ -11,6 +11,7 @@
 #include "data/package_files.h"
 #include "data/package_writer.h"
 #include "data/text.h"
+#include "tools/arguments.h"
 #include "tools/command.h"
 
 namespace fs = std::filesystem;
@@ -61,16 +62,7 @@ int run(const std::vector<std::string>& args) {
   app.add_option("PACKAGE", package, "File name of the new package")->required();
   app.add_option("--link-warp", linkWarp, "Warp the game enters when the package is missing");
   app.add_option("FILE", files, "Files to store in the package")->required();
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "panotool pkg-create: " << error.what() << "\n\n" << app.help();
-    return 2;
-  }
+  if (const auto status = panotool::parseArguments(app, args)) return *status;
 
   if (!isPlainFileName(package) || package.size() > MaxNameLength)
     return fail("package name '" + package + "' must be a file name of 1 to 255 characters");

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "data/data_handler.h"
+#include "tools/arguments.h"
 #include "tools/command.h"
 
 namespace {
@@ -24,16 +25,7 @@ int run(const std::vector<std::string>& args) {
   app.add_option("DIR", dir, "Game folder (holds directory.pkh and the packages)")->required();
   app.add_option("NAME", name, "Name to open, as the game's data gives it")->required();
   app.add_option("OUT", out, "File to write")->required();
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "panotool pkg-extract: " << error.what() << "\n\n" << app.help();
-    return 2;
-  }
+  if (const auto status = panotool::parseArguments(app, args)) return *status;
 
   std::error_code error;
   const std::filesystem::path outPath = std::filesystem::absolute(out, error);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "data/package_files.h"
+#include "tools/arguments.h"
 #include "tools/command.h"
 
 namespace {
@@ -16,16 +17,7 @@ int run(const std::vector<std::string>& args) {
       "panotool pkg-list"};
   std::string dir;
   app.add_option("DIR", dir, "Folder that holds directory.pkh")->required();
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "panotool pkg-list: " << error.what() << "\n\n" << app.help();
-    return 2;
-  }
+  if (const auto status = panotool::parseArguments(app, args)) return *status;
 
   const std::string directoryPath = (std::filesystem::path(dir) / "directory.pkh").string();
   std::vector<DirectoryRecord> records;

@@ -9,6 +9,7 @@
 #include "media/warp_file.h"
 #include "render/pixel_convert.h"
 #include "render/software/software_renderer.h"
+#include "tools/arguments.h"
 #include "tools/command.h"
 #include "tools/imageio/image_io.h"
 
@@ -86,16 +87,7 @@ int Run(const std::vector<std::string>& args) {
       ->check(CLI::Range(1.0f, 170.0f));
   app.add_option("--filter", filter, "0 plain, 1 smoothed (the player's still-view filter)")
       ->check(CLI::IsMember({0, 1}));
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "panotool render: " << error.what() << "\n\n" << app.help();
-    return 2;
-  }
+  if (const auto status = panotool::parseArguments(app, args)) return *status;
   const bool raw = imageio::hasExtension(out, ".raw");
   if (!raw && !imageio::hasExtension(out, ".png")) {
     std::cerr << "panotool render: " << out << ": OUT must end in .png or .raw\n";

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
+#include "tools/arguments.h"
 #include "tools/command.h"
 
 namespace {
@@ -45,16 +46,7 @@ int run(const std::vector<std::string>& args) {
       "panotool script-check"};
   std::string file;
   app.add_option("FILE", file, "the script, normally a level's script.lst")->required();
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "panotool script-check: " << error.what() << "\n\n" << app.help();
-    return 2;
-  }
+  if (const auto status = panotool::parseArguments(app, args)) return *status;
   if (!platform::fileExists(file)) {
     std::cerr << "panotool script-check: " << file << ": no such file\n";
     return 1;

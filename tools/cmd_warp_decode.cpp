@@ -9,6 +9,7 @@
 #include "data/stream.h"
 #include "media/warp_file.h"
 #include "render/pixel_convert.h"
+#include "tools/arguments.h"
 #include "tools/command.h"
 #include "tools/imageio/image_io.h"
 
@@ -69,16 +70,7 @@ int Run(const std::vector<std::string>& args) {
   app.add_option("OUT", out, "The picture to write (.png, .tga or .raw)")->required();
   app.add_option("--bits", bits, "Pixel depth of the scene buffer: 16 (5-6-5) or 15 (5-5-5)")
       ->check(CLI::IsMember({15, 16}));
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "panotool warp-decode: " << error.what() << "\n\n" << app.help();
-    return 2;
-  }
+  if (const auto status = panotool::parseArguments(app, args)) return *status;
   const bool raw = imageio::hasExtension(out, ".raw");
   if (!raw && !imageio::hasExtension(out, ".png") && !imageio::hasExtension(out, ".tga")) {
     std::cerr << "panotool warp-decode: " << out << ": OUT must end in .png, .tga or .raw\n";

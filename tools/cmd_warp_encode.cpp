@@ -10,6 +10,7 @@
 #include "media/cube_faces.h"
 #include "media/dct_encoder.h"
 #include "media/warp_writer.h"
+#include "tools/arguments.h"
 #include "tools/command.h"
 #include "tools/imageio/image_io.h"
 
@@ -106,16 +107,7 @@ int Run(const std::vector<std::string>& args) {
   cube->excludes(flatOption, equirectOption);
   flatOption->excludes(equirectOption);
   app.add_option("OUT", out, "The warp file to write (.vr)")->required();
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "panotool warp-encode: " << error.what() << "\n\n" << app.help();
-    return 2;
-  }
+  if (const auto status = panotool::parseArguments(app, args)) return *status;
   if (faces.empty() && flat.empty() && equirect.empty()) {
     std::cerr << "panotool warp-encode: one of --cube, --flat or --equirect is needed\n\n"
               << app.help();
