@@ -6,4 +6,5 @@ panoplay_add_test(platform_audio_test
 panoplay_add_test(platform_audio_sdl_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/platform_audio/sdl_disk_audio_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/lsan_options.cpp
   LIBS panoplay_platform_audio)

@@ -8,4 +8,5 @@ panoplay_add_test(sound_test
   LIBS panoplay_sound panoplay_platform_audio)
 panoplay_add_test(sound_disk_audio_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sound/sound_disk_audio_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/lsan_options.cpp
   LIBS panoplay_sound panoplay_platform_audio)
