@@ -187,17 +187,20 @@ void DownFilter::Release() {
   width_ = 0;
 }
 
-[[gnu::target_clones("avx2", "default")]] void DownFilter::Apply(const Pixel16* source, int width,
-                                                                 int height, Pixel16* destination,
-                                                                 ptrdiff_t destinationPitch,
-                                                                 bool pictureBottom) {
+namespace {
+
+// Built for AVX2 and the baseline, chosen at load time. A free function: clang cannot
+// clone member functions.
+[[gnu::target_clones("avx2", "default")]] void FilterDown(
+    DownFilter& filter, std::vector<uint32_t>& work, const int& workWidth, const Pixel16* source,
+    int width, int height, Pixel16* destination, ptrdiff_t destinationPitch, bool pictureBottom) {
   // Rows of the output whose row below the sample point the source holds.
   const int fullRows = pictureBottom ? height - 1 : height;
   const ptrdiff_t sourceWidth = 2 * static_cast<ptrdiff_t>(width);
   int y = 0;
 #if defined(__SSE2__)
   if (width % 4 == 0 && width > 0) {
-    if (width != width_) Resize(width);
+    if (width != workWidth) filter.Resize(width);
     const size_t spreadRow = 2 * static_cast<size_t>(width) + 2;
     const size_t evenRow = static_cast<size_t>(width) + 2;
     uint32_t* spread[GroupRows + 1];
@@ -205,10 +208,10 @@ void DownFilter::Release() {
     const uint32_t* sums[GroupRows];
     uint32_t* sumRows[GroupRows];
     Pixel16* out[GroupRows];
-    for (int e = 0; e <= GroupRows; ++e) spread[e] = work_.data() + e * spreadRow;
+    for (int e = 0; e <= GroupRows; ++e) spread[e] = work.data() + e * spreadRow;
     for (int k = 0; k < GroupRows; ++k) {
-      middle[k] = work_.data() + (GroupRows + 1) * spreadRow + k * evenRow;
-      sumRows[k] = work_.data() + (GroupRows + 1) * spreadRow + GroupRows * evenRow +
+      middle[k] = work.data() + (GroupRows + 1) * spreadRow + k * evenRow;
+      sumRows[k] = work.data() + (GroupRows + 1) * spreadRow + GroupRows * evenRow +
                    k * static_cast<size_t>(width);
       sums[k] = sumRows[k];
     }
@@ -236,4 +239,12 @@ void DownFilter::Release() {
     else
       FilterRow<false>(row0, row1, row2, rowOut, width);
   }
+}
+
+}  // namespace
+
+void DownFilter::Apply(const Pixel16* source, int width, int height, Pixel16* destination,
+                       ptrdiff_t destinationPitch, bool pictureBottom) {
+  FilterDown(*this, work_, width_, source, width, height, destination, destinationPitch,
+             pictureBottom);
 }
