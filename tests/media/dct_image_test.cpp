@@ -3,6 +3,7 @@
 // payloads.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "media/dct_image.h"
 #include "media/dct_quant.h"
 #include "media/dct_tables.h"
+#include "media/huffman_decoder.h"
 #include "media/huffman_encoder.h"
 #include "tests/media/reference_decoder.h"
 #include "tests/media/test_pictures.h"
@@ -95,9 +97,42 @@ TEST(DctEncoder, QualityOnANaturalPicture) {
 }
 
 // Builds payloads symbol by symbol for the hand-made cases.
+// A Huffman block of `symbols` with the given counts (one run from symbol 0 to `last`)
+// instead of the encoder's scaled frequencies.
+std::vector<uint8_t> HuffmanBlockWithCounts(const std::vector<uint8_t>& symbols,
+                                            const std::array<uint8_t, 256>& counts, int last) {
+  std::vector<uint8_t> block = {0, static_cast<uint8_t>(last)};
+  block.insert(block.end(), counts.begin(), counts.begin() + last + 1);
+  block.push_back(0);
+  const media::HuffmanTree tree = media::BuildHuffmanTree(counts);
+  std::vector<std::vector<int>> codes(media::kEndOfStreamSymbol + 1);
+  const auto walk = [&](auto& self, int node, std::vector<int>& path) -> void {
+    if (node <= media::kEndOfStreamSymbol) {
+      codes[node] = path;
+      return;
+    }
+    for (int bit = 0; bit < 2; ++bit) {
+      path.push_back(bit);
+      self(self, tree.child[node][bit], path);
+      path.pop_back();
+    }
+  };
+  std::vector<int> path;
+  walk(walk, tree.root, path);
+  media::BitWriter writer;
+  for (uint8_t symbol : symbols)
+    for (int bit : codes[symbol]) writer.PutBit(static_cast<uint32_t>(bit));
+  for (int bit : codes[media::kEndOfStreamSymbol]) writer.PutBit(static_cast<uint32_t>(bit));
+  block.insert(block.end(), writer.bytes().begin(), writer.bytes().end());
+  return block;
+}
+
 struct PayloadBuilder {
   std::vector<uint8_t> symbols;
   media::BitWriter acBits, dc;
+  // When set, the Huffman block uses these counts (symbols 0 ... countsLast).
+  const std::array<uint8_t, 256>* counts = nullptr;
+  int countsLast = 0;
 
   void Component(int8_t dcValue, std::vector<uint8_t> blockSymbols = {0x00},
                  std::vector<std::pair<uint32_t, int>> fields = {}) {
@@ -112,7 +147,9 @@ struct PayloadBuilder {
     Component(cr);
   }
   std::vector<uint8_t> Build() const {
-    const std::vector<uint8_t> huffman = media::EncodeHuffmanBlock(symbols.data(), symbols.size());
+    const std::vector<uint8_t> huffman =
+        counts ? HuffmanBlockWithCounts(symbols, *counts, countsLast)
+               : media::EncodeHuffmanBlock(symbols.data(), symbols.size());
     std::vector<uint8_t> out;
     const auto put = [&out](uint32_t v) {
       for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -150,6 +187,48 @@ TEST(DctImage, CoefficientSixtyThreeEndsTheBlockWithoutEndSymbol) {
   builder.Component(3);
   FillFlat(builder, 1);
   const std::vector<uint8_t> payload = builder.Build();
+  for (int bits : {15, 16}) {
+    DctStatus status;
+    const std::vector<uint16_t> pixels = Decode(payload, 60, DctLayout::Picture, bits, &status);
+    EXPECT_EQ(status, DctStatus::Complete);
+    EXPECT_EQ(pixels, ReferencePicture(payload, bits));
+  }
+}
+
+TEST(DctImage, CodesLongerThanTheLookupMatchReference) {
+  // Counts that with the end symbol's 1 run 1, 1, 2, 3, 5, ... make each merge take the node
+  // made before: a chain twelve deep, whose rare codes are longer than the decoder's lookup
+  // and go on bit by bit, also on the unchecked path.
+  const uint8_t chain[] = {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144};
+  std::array<uint8_t, 256> counts{};
+  counts[0x00] = 233;
+  std::vector<uint8_t> acSymbols;
+  for (int j = 0; j < 11; ++j) {
+    const uint8_t symbol = static_cast<uint8_t>((j / 3) << 4 | (j % 3 + 1));
+    counts[symbol] = chain[j];
+    acSymbols.push_back(symbol);
+  }
+  PayloadBuilder builder;
+  builder.counts = &counts;
+  builder.countsLast = 0x33;
+  for (int i = 0; i < kPictureBlocks * 3; ++i) {
+    std::vector<uint8_t> symbols;
+    std::vector<std::pair<uint32_t, int>> fields;
+    for (int n = 0; n < 3; ++n) {
+      const uint8_t symbol = acSymbols[static_cast<size_t>(i * 7 + n * 5) % acSymbols.size()];
+      symbols.push_back(symbol);
+      fields.push_back({static_cast<uint32_t>(i + n) & ((1u << (symbol & 15)) - 1), symbol & 15});
+    }
+    symbols.push_back(0x00);
+    builder.Component(static_cast<int8_t>(i % 50 - 25), symbols, fields);
+  }
+  const std::vector<uint8_t> payload = builder.Build();
+
+  media::HuffmanDecoder huffman;
+  media::HuffmanDecoder::SymbolReader reader;
+  const uint32_t huffmanLength = payload[0] | payload[1] << 8 | payload[2] << 16 | payload[3] << 24;
+  ASSERT_TRUE(huffman.Begin(payload.data() + 8, huffmanLength, reader));
+  ASSERT_GT(reader.longestCode(), media::HuffmanDecoder::kLookupBits);
   for (int bits : {15, 16}) {
     DctStatus status;
     const std::vector<uint16_t> pixels = Decode(payload, 60, DctLayout::Picture, bits, &status);
