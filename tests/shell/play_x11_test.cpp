@@ -135,7 +135,9 @@ TEST_F(PlayUnderX, MovingTheMouseTurnsTheViewAndAClickOnAZoneSwitchesWarps) {
   ASSERT_TRUE(waitFor([&] { return log().find(" study.vr loaded") != std::string::npos; }, 10000))
       << log();
 
-  // Bring the pointer into the window and let the view settle after that first move.
+  // Focus the window as a window manager would (the game holds the pointer only while it has
+  // the focus), bring the pointer in and let the view settle after that first move.
+  xsession::run("xdotool windowfocus --sync " + window_);
   xsession::run("xdotool mousemove --window " + window_ + " 320 240");
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   const std::string before = captureWindow();
@@ -148,7 +150,11 @@ TEST_F(PlayUnderX, MovingTheMouseTurnsTheViewAndAClickOnAZoneSwitchesWarps) {
   const std::string turned = captureWindow();
   EXPECT_GT(meanDifference(before, turned), 8.0) << "the view did not turn with the mouse";
 
-  xsession::run("xdotool click --window " + window_ + " 1");
+  // The button is held across frames: the engine reads the buttons once a frame, so a press
+  // and release inside one frame would not count as a click.
+  xsession::run("xdotool mousedown --window " + window_ + " 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  xsession::run("xdotool mouseup --window " + window_ + " 1");
   EXPECT_TRUE(waitFor([&] { return log().find(" hall.vr loaded") != std::string::npos; }, 10000))
       << log();
   EXPECT_EQ(log().find("log !"), std::string::npos) << log();
