@@ -2,6 +2,7 @@
 // only store or report state.
 
 #include "engine/engine.h"
+#include "engine/angles.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -13,10 +14,9 @@
 #include "render/software/software_renderer.h"
 #include "script/engine_commands.h"
 
-namespace {
+using namespace angles;
 
-constexpr float TwoPi = 6.2831855f;
-constexpr float HalfPi = 1.5707964f;
+namespace {
 
 constexpr int SoftwareRendererMode = 0;
 constexpr int OpenGlRendererMode = 1;

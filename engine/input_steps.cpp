@@ -6,12 +6,14 @@
 #include <cmath>
 #include <string>
 
+#include "engine/angles.h"
 #include "engine/engine.h"
 #include "script/tokenizer.h"
 
+using namespace angles;
+
 namespace {
 
-constexpr float TwoPi = 6.2831855f;
 constexpr float OneDegree = 0.017453292f;
 // The unit of the view and cursor motions: 1/16 degree per iteration.
 constexpr float MotionUnit = 0.0010908308f;
@@ -34,12 +36,6 @@ constexpr int FreeCursor = 0, StaticCursor = 1, BoundCursor = 2, FollowCursor = 
 
 constexpr int FilterModes = 3;
 constexpr int DeveloperLevels = 3;
-
-float wrapAngle(float angle) {
-  float wrapped = std::fmod(angle, TwoPi);
-  if (wrapped < 0) wrapped += TwoPi;
-  return wrapped;
-}
 
 // One iteration of decay; a motion too slow to see stops.
 float decayMotion(float motion) {

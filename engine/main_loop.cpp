@@ -5,14 +5,16 @@
 
 #include "data/data_handler.h"
 #include "data/stream.h"
+#include "engine/angles.h"
 #include "engine/engine.h"
 #include "platform/files.h"
 #include "render/renderer.h"
 #include "script/script.h"
 
+using namespace angles;
+
 namespace {
 
-constexpr float HalfPi = 1.5707964f;
 constexpr float DefaultFov = 1.4835299f;  // 85 degrees
 // The view must have been still this long before filter mode 1 smooths the scene.
 constexpr float FilterDelaySeconds = 0.025f;

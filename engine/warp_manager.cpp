@@ -6,21 +6,13 @@
 #include <memory>
 
 #include "data/stream.h"
+#include "engine/angles.h"
 #include "engine/engine.h"
 #include "media/warp_file.h"
 
+using namespace angles;
+
 namespace {
-
-constexpr float Pi = 3.1415927f;
-constexpr float HalfPi = 1.5707964f;
-constexpr float TwoPi = 6.2831855f;
-
-// The angle reduced to 0 .. 2 pi.
-float wrapAngle(float angle) {
-  float wrapped = std::fmod(angle, TwoPi);
-  if (wrapped < 0) wrapped += TwoPi;
-  return wrapped;
-}
 
 // The turn from one angle to another the short way round, in -pi .. pi.
 float shortestTurn(float from, float to) {

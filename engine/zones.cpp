@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "data/stream.h"
+#include "engine/angles.h"
 #include "engine/engine.h"
 
-namespace {
+using namespace angles;
 
-constexpr float Pi = 3.1415927f;
-constexpr float TwoPi = 6.2831855f;
+namespace {
 
 // A zone file record: four little-endian floats (yaw A, yaw B, pitch A, pitch B).
 constexpr uint32_t ZoneRecordSize = 16;
