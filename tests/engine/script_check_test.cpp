@@ -10,27 +10,14 @@
 
 namespace {
 
-struct Result {
-  int exitCode;
-  std::string out, err;
-};
-
-std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using Result = testfiles::ProgramResult;
+using testfiles::readFile;
 
 class ScriptCheckTest : public testing::Test {
  protected:
   Result check(const std::string& arguments) {
-    const std::string out = tree_.path("out.txt"), err = tree_.path("err.txt");
-    const std::string command = "cd '" + tree_.path() +
-                                "' && '" PANOPLAY_BINARY_DIR "/tools/panotool' script-check " +
-                                arguments + " >'" + out + "' 2>'" + err + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
+    return testfiles::runProgram(
+        tree_.path(), "'" PANOPLAY_BINARY_DIR "/tools/panotool' script-check " + arguments);
   }
   testfiles::TempTree tree_;
 };

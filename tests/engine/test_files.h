@@ -1,10 +1,13 @@
 #pragma once
-// Temporary directory trees for tests that load scripts and level files, and a guard that
-// puts the current directory back (loading a script changes it).
+// Temporary directory trees for tests that load scripts and level files, a guard that puts
+// the current directory back (loading a script changes it), and running a program of the
+// build from a test.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace testfiles {
@@ -47,5 +50,27 @@ class CurrentDirectoryGuard {
  private:
   std::filesystem::path saved_;
 };
+
+// What a program run from a test printed and how it ended.
+struct ProgramResult {
+  int exitCode;  // -1 when it did not exit normally
+  std::string out, err;
+};
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Runs `commandLine` through the shell in `directory`, with its output kept in files there.
+inline ProgramResult runProgram(const std::string& directory, const std::string& commandLine) {
+  const std::string out = directory + "/stdout.txt", err = directory + "/stderr.txt";
+  const std::string command =
+      "cd '" + directory + "' && " + commandLine + " >'" + out + "' 2>'" + err + "'";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
+}
 
 }  // namespace testfiles

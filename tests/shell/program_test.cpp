@@ -11,28 +11,17 @@
 
 namespace {
 
-struct Result {
-  int exitCode;
-  std::string out, err;
-};
-
-std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using Result = testfiles::ProgramResult;
+using testfiles::readFile;
 
 class ProgramTest : public testing::Test {
  protected:
   // Runs panoplay with `arguments` in the tree's root.
   Result panoplay(const std::string& arguments) {
-    const std::string out = tree_.path("stdout.txt"), err = tree_.path("stderr.txt");
-    const std::string command = "cd '" + tree_.path() + "' && SDL_VIDEODRIVER=dummy " +
-                                "SDL_AUDIODRIVER=dummy '" PANOPLAY_BINARY_DIR "/shell/panoplay' " +
-                                arguments + " >'" + out + "' 2>'" + err + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
+    return testfiles::runProgram(tree_.path(),
+                                 "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" PANOPLAY_BINARY_DIR
+                                 "/shell/panoplay' " +
+                                     arguments);
   }
   testfiles::TempTree tree_;
 };
