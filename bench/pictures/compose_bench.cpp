@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/noise_cube.h"
 #include "render/image_frames.h"
 #include "render/layers.h"
 #include "render/software/draw_layer.h"
@@ -33,22 +34,10 @@ std::vector<uint8_t> SpriteBgra() {
 // The software renderer with a busy cube scene (xorshift noise) looking across a cube edge,
 // and the sprite loaded as the engine loads one.
 struct Scene {
-  std::unique_ptr<Renderer> renderer = createOffscreenSoftwareRenderer();
+  std::unique_ptr<Renderer> renderer = makeNoiseCubeRenderer();
   Image sprite;
 
   Scene() {
-    renderer->Prepare();
-    renderer->SetSize(FrameWidth, FrameHeight, 16);
-    uint32_t state = 2463534242u;
-    Pixel16* tiles = renderer->GetCubeTileBuffer();
-    for (int i = 0; i < CubeTileCount * CubeTilePixels; ++i) {
-      state ^= state << 13;
-      state ^= state >> 17;
-      state ^= state << 5;
-      tiles[i] = static_cast<Pixel16>(state);
-    }
-    renderer->SetSceneMode(1);
-    renderer->InvalidateScene();
     renderer->SetCamera(0.7853982f, HalfPi, 0, Fov);
     const auto bgra = SpriteBgra();
     renderer->SetImageFrame(&sprite, 0, bgra.data(), SpriteSize, SpriteSize, 32);

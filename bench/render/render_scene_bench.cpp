@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/noise_cube.h"
 #include "render/software/cube_scene.h"
 #include "render/software/software_renderer.h"
 
@@ -31,23 +32,7 @@ constexpr View Views[] = {
 constexpr int ViewCount = sizeof(Views) / sizeof(Views[0]);
 
 struct Scene {
-  std::unique_ptr<Renderer> renderer = createOffscreenSoftwareRenderer();
-
-  Scene() {
-    renderer->Prepare();
-    renderer->SetSize(640, 480, 16);
-    // A busy picture: a xorshift noise so that no texel pattern helps the caches.
-    uint32_t state = 2463534242u;
-    Pixel16* tiles = renderer->GetCubeTileBuffer();
-    for (int i = 0; i < CubeTileCount * CubeTilePixels; ++i) {
-      state ^= state << 13;
-      state ^= state >> 17;
-      state ^= state << 5;
-      tiles[i] = static_cast<Pixel16>(state);
-    }
-    renderer->SetSceneMode(1);
-    renderer->InvalidateScene();
-  }
+  std::unique_ptr<Renderer> renderer = makeNoiseCubeRenderer();
 };
 
 void RenderCube(benchmark::State& state, int filter) {
