@@ -1,5 +1,6 @@
 panoplay_add_test(render_test
-  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/render/camera_test.cpp
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/render/band_workers_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/render/camera_test.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/render/cube_render_test.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/render/span_test.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/render/compose_test.cpp

@@ -1,5 +1,6 @@
 // RenderScene of a cube panorama at 640 x 480, plain and filtered, over views that cross cube
-// edges and corners, next to a memcpy of one frame (614,400 bytes).
+// edges and corners, next to a memcpy of one frame (614,400 bytes). The whole-frame
+// benchmarks run on one thread and on the renderer's default number of band threads.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "bench/noise_cube.h"
+#include "render/software/band_workers.h"
 #include "render/software/cube_scene.h"
 #include "render/software/software_renderer.h"
 
@@ -31,19 +33,16 @@ constexpr View Views[] = {
 };
 constexpr int ViewCount = sizeof(Views) / sizeof(Views[0]);
 
-struct Scene {
-  std::unique_ptr<Renderer> renderer = makeNoiseCubeRenderer();
-};
-
 void RenderCube(benchmark::State& state, int filter) {
-  Scene scene;
+  const std::unique_ptr<Renderer> renderer =
+      makeNoiseCubeRenderer(static_cast<int>(state.range(0)));
   int view = 0;
   for (auto _ : state) {
     const View& v = Views[view];
     view = (view + 1) % ViewCount;
-    scene.renderer->SetCamera(v.yaw, v.pitch, 0.0f, v.fov);
-    scene.renderer->RenderScene(filter);
-    benchmark::DoNotOptimize(scene.renderer->GetFramePixels());
+    renderer->SetCamera(v.yaw, v.pitch, 0.0f, v.fov);
+    renderer->RenderScene(filter);
+    benchmark::DoNotOptimize(renderer->GetFramePixels());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
@@ -56,14 +55,14 @@ void BM_RenderSceneFilter1(benchmark::State& state) {
   RenderCube(state, 1);
 }
 
-// One view at a time, to see which views cost the most.
+// One view at a time on one thread, to see which views cost the most.
 void BM_RenderSceneFilter0OneView(benchmark::State& state) {
-  Scene scene;
+  const std::unique_ptr<Renderer> renderer = makeNoiseCubeRenderer(1);
   const View& v = Views[state.range(0)];
-  scene.renderer->SetCamera(v.yaw, v.pitch, 0.0f, v.fov);
+  renderer->SetCamera(v.yaw, v.pitch, 0.0f, v.fov);
   for (auto _ : state) {
-    scene.renderer->RenderScene(0);
-    benchmark::DoNotOptimize(scene.renderer->GetFramePixels());
+    renderer->RenderScene(0);
+    benchmark::DoNotOptimize(renderer->GetFramePixels());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
@@ -118,8 +117,8 @@ void BM_FrameMemcpy(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FrameMemcpy);
-BENCHMARK(BM_RenderSceneFilter0);
-BENCHMARK(BM_RenderSceneFilter1);
+BENCHMARK(BM_RenderSceneFilter0)->ArgName("threads")->Arg(1)->Arg(DefaultRenderThreads());
+BENCHMARK(BM_RenderSceneFilter1)->ArgName("threads")->Arg(1)->Arg(DefaultRenderThreads());
 BENCHMARK(BM_SpanRows);
 BENCHMARK(BM_RenderSceneFilter0OneView)->DenseRange(0, ViewCount - 1);
 

@@ -431,9 +431,3 @@ void CubeScene::Fill(const Viewport& viewport, int rowBegin, int rowEnd, Pixel16
   for (const Polygon& polygon : polygons_)
     FillRows(polygon, viewport, rowBegin, rowEnd, target, evenColumnsOnOddRows);
 }
-
-void CubeScene::Render(const float viewMatrix[4][3], const Viewport& viewport, uint32_t frameNumber,
-                       Pixel16* target) {
-  Build(viewMatrix, viewport, frameNumber);
-  Fill(viewport, 0, static_cast<int>(viewport.height), target, false);
-}

@@ -57,14 +57,12 @@ class CubeScene {
   // Sizes the scanline tables for buffers of up to rows rows.
   void ResizeScanlines(int rows);
   void ReleaseScanlines();
-  // Draws the cube through viewMatrix into target, a buffer of viewport.width x
-  // viewport.height pixels with rows viewport.rowBytes apart. frameNumber must differ from
-  // the previous call's.
-  void Render(const float viewMatrix[4][3], const Viewport& viewport, uint32_t frameNumber,
-              Pixel16* target);
-  // The same in two steps, for drawing a frame in bands: Build transforms, clips and walks
-  // the visible quads; Fill then draws rows rowBegin .. rowEnd - 1 into target, whose first
-  // row is rowBegin. With evenColumnsOnOddRows odd rows get only their even columns (what
+  // Draws the cube through viewMatrix in two steps, so that a frame can be drawn in bands:
+  // Build transforms, clips and walks the visible quads for a buffer of viewport.width x
+  // viewport.height pixels (frameNumber must differ from the previous call's); Fill then
+  // draws rows rowBegin .. rowEnd - 1 into target, whose first row is rowBegin, with rows
+  // viewport.rowBytes apart. Fill does not change the scene, so several bands can be filled
+  // at the same time. With evenColumnsOnOddRows odd rows get only their even columns (what
   // the down-filter of the double-size pass reads of them).
   void Build(const float viewMatrix[4][3], const Viewport& viewport, uint32_t frameNumber);
   void Fill(const Viewport& viewport, int rowBegin, int rowEnd, Pixel16* target,

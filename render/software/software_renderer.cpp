@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/platform.h"
 #include "render/effects.h"
 #include "render/renderer_base.h"
+#include "render/software/band_workers.h"
 #include "render/software/cube_scene.h"
 #include "render/software/down_filter.h"
 #include "render/software/draw_layer.h"
@@ -16,10 +18,12 @@ namespace {
 constexpr uint32_t Rgb565RedMask = 0xF800;
 constexpr int MaxFrameSide = 8192;  // larger sizes are refused by SetSize
 constexpr int FilterBandRows = 16;  // output rows per band of the filtered pass
+constexpr int PlainBandRows = 32;   // rows per band of the plain pass
 
 class SoftwareRenderer final : public RendererBase {
  public:
-  explicit SoftwareRenderer(platform::Platform* platform) : platform_(platform) {}
+  SoftwareRenderer(platform::Platform* platform, int threads)
+      : platform_(platform), workers_(threads), downFilters_(workers_.threads()) {}
   ~SoftwareRenderer() override {
     CloseDisplay();
     ReleaseBuffers();
@@ -32,9 +36,10 @@ class SoftwareRenderer final : public RendererBase {
 
   void ReleaseBuffers() override {
     frame_.reset();
-    doubleSize_.reset();
+    scratch_.reset();
+    bandBuffers_.reset();
     scene_.ReleaseScanlines();
-    downFilter_.Release();
+    for (DownFilter& filter : downFilters_) filter.Release();
   }
 
   const char* Describe(int kind) override {
@@ -123,9 +128,11 @@ class SoftwareRenderer final : public RendererBase {
     if (width <= 0 || height <= 0 || width > MaxFrameSide || height > MaxFrameSide) return;
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     frame_ = std::make_unique<Pixel16[]>(pixels);
-    doubleSize_ = std::make_unique<Pixel16[]>(4 * pixels);
+    scratch_ = std::make_unique<Pixel16[]>(pixels);
+    bandBuffers_ =
+        std::make_unique<Pixel16[]>(static_cast<size_t>(workers_.threads()) * BandBufferPixels());
     scene_.ResizeScanlines(2 * height);
-    downFilter_.Resize(width);
+    for (DownFilter& filter : downFilters_) filter.Resize(width);
   }
 
   void InvalidateScene() override {}
@@ -137,7 +144,7 @@ class SoftwareRenderer final : public RendererBase {
       CopyFlatScene();
     } else if (sceneMode_ == 1) {
       if (filter == 0) {
-        scene_.Render(camera_.viewMatrix, viewport_, frameNumber_, frame_.get());
+        RenderPlain();
       } else if (filter == 1) {
         RenderFiltered();
       }
@@ -158,7 +165,7 @@ class SoftwareRenderer final : public RendererBase {
 
   void ApplyEffects(float seconds) override {
     if (frame_ == nullptr) return;
-    effects::ApplySoftwareEffects(effects_, seconds, FrameTarget(), doubleSize_.get());
+    effects::ApplySoftwareEffects(effects_, seconds, FrameTarget(), scratch_.get());
   }
 
   void DrawLayer(const Layer& layer, int x, int y) override {
@@ -166,22 +173,41 @@ class SoftwareRenderer final : public RendererBase {
   }
 
  private:
+  // The scene is drawn in bands of rows, shared out among the band workers.
+  void RenderPlain() {
+    scene_.Build(camera_.viewMatrix, viewport_, frameNumber_);
+    const int bands = (height_ + PlainBandRows - 1) / PlainBandRows;
+    workers_.run(bands, [this](int band, int) {
+      const int top = band * PlainBandRows;
+      scene_.Fill(viewport_, top, std::min(top + PlainBandRows, height_),
+                  frame_.get() + top * static_cast<ptrdiff_t>(width_), false);
+    });
+  }
+
   // The double-size picture is drawn and filtered down in bands of FilterBandRows output
-  // rows, so that the part being worked on stays in the cache: the band buffer holds the
-  // band's 2 x FilterBandRows source rows and the first row of the next band.
+  // rows, so that the part being worked on stays in the cache: each worker's band buffer
+  // holds a band's 2 x FilterBandRows source rows and the first row of the next band.
   void RenderFiltered() {
     SetViewportSize(2 * width_, 2 * height_);
     scene_.Build(camera_.viewMatrix, viewport_, frameNumber_);
-    for (int top = 0; top < height_; top += FilterBandRows) {
+    const int bands = (height_ + FilterBandRows - 1) / FilterBandRows;
+    workers_.run(bands, [this](int band, int worker) {
+      const int top = band * FilterBandRows;
       const int rows = std::min(FilterBandRows, height_ - top);
       const bool bottom = top + rows == height_;
       const int sourceEnd = bottom ? 2 * height_ : 2 * (top + rows) + 1;
+      Pixel16* source = bandBuffers_.get() + static_cast<size_t>(worker) * BandBufferPixels();
       // The filter reads only the even columns of odd rows; the others are not drawn.
-      scene_.Fill(viewport_, 2 * top, sourceEnd, doubleSize_.get(), true);
-      downFilter_.Apply(doubleSize_.get(), width_, rows,
-                        frame_.get() + top * static_cast<ptrdiff_t>(width_), width_, bottom);
-    }
+      scene_.Fill(viewport_, 2 * top, sourceEnd, source, true);
+      downFilters_[static_cast<size_t>(worker)].Apply(
+          source, width_, rows, frame_.get() + top * static_cast<ptrdiff_t>(width_), width_,
+          bottom);
+    });
     SetViewportSize(width_, height_);
+  }
+
+  size_t BandBufferPixels() const {
+    return static_cast<size_t>(2 * FilterBandRows + 1) * 2 * static_cast<size_t>(width_);
   }
 
   software::FrameSurface FrameTarget() { return {frame_.get(), width_, height_, width_}; }
@@ -243,19 +269,25 @@ class SoftwareRenderer final : public RendererBase {
 
   platform::Platform* platform_;  // null: drawing without a display
   std::unique_ptr<platform::Display16> display_;
-  std::unique_ptr<Pixel16[]> frame_;       // width x height
-  std::unique_ptr<Pixel16[]> doubleSize_;  // 2 width x 2 height, for the filtered pass
+  std::unique_ptr<Pixel16[]> frame_;        // width x height
+  std::unique_ptr<Pixel16[]> scratch_;      // width x height, for the ripple
+  std::unique_ptr<Pixel16[]> bandBuffers_;  // one band of the double-size picture a worker
   CubeScene scene_;
-  DownFilter downFilter_;
+  BandWorkers workers_;
+  std::vector<DownFilter> downFilters_;  // one a worker
   uint32_t frameNumber_ = 0;
 };
 
-}  // namespace
-
-std::unique_ptr<Renderer> createSoftwareRenderer(platform::Platform& platform) {
-  return std::make_unique<SoftwareRenderer>(&platform);
+int ThreadsOrDefault(int threads) {
+  return threads > 0 ? threads : DefaultRenderThreads();
 }
 
-std::unique_ptr<Renderer> createOffscreenSoftwareRenderer() {
-  return std::make_unique<SoftwareRenderer>(nullptr);
+}  // namespace
+
+std::unique_ptr<Renderer> createSoftwareRenderer(platform::Platform& platform, int threads) {
+  return std::make_unique<SoftwareRenderer>(&platform, ThreadsOrDefault(threads));
+}
+
+std::unique_ptr<Renderer> createOffscreenSoftwareRenderer(int threads) {
+  return std::make_unique<SoftwareRenderer>(nullptr, ThreadsOrDefault(threads));
 }

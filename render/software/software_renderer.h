@@ -13,9 +13,10 @@ class Platform;
 
 // A new software renderer that opens its displays through platform (borrowed: it must
 // outlive the renderer). Call Prepare and SetSize before drawing; a display (OpenDisplay)
-// is needed only to present: RenderScene and ReadFrame work without one.
-std::unique_ptr<Renderer> createSoftwareRenderer(platform::Platform& platform);
+// is needed only to present: RenderScene and ReadFrame work without one. The scene is drawn
+// in bands by threads threads (the caller's included; 0 takes DefaultRenderThreads).
+std::unique_ptr<Renderer> createSoftwareRenderer(platform::Platform& platform, int threads = 0);
 
 // A software renderer without a platform, for drawing frames that are never shown (tools,
 // benchmarks): OpenDisplay always fails, everything else works as above.
-std::unique_ptr<Renderer> createOffscreenSoftwareRenderer();
+std::unique_ptr<Renderer> createOffscreenSoftwareRenderer(int threads = 0);

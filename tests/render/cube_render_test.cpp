@@ -54,7 +54,8 @@ CubePoint CubePointOf(float yaw, float pitch) {
 
 struct CubeRenderTest : ::testing::Test {
   render_test::FakePlatform platform;
-  std::unique_ptr<Renderer> renderer = createSoftwareRenderer(platform);
+  // One thread: the reference the banded drawing is compared with.
+  std::unique_ptr<Renderer> renderer = createSoftwareRenderer(platform, 1);
 
   void SetUp() override {
     ASSERT_TRUE(renderer->Prepare());
@@ -237,6 +238,31 @@ TEST_F(CubeRenderTest, FilterOtherThanZeroOrOneLeavesTheFrameAsItWas) {
   const std::vector<Pixel16> before = Render(0.4f, 1.4f, 1.4835299f, 0);
   EXPECT_EQ(Render(2.0f, 0.5f, 1.0f, 2), before);
   EXPECT_EQ(Render(2.0f, 0.5f, 1.0f, -1), before);
+}
+
+TEST_F(CubeRenderTest, BandThreadsDrawTheFrameOfOneThread) {
+  // Texels that differ everywhere, so that a band drawn from the wrong rows shows.
+  FillTiles([](int k, int row, int column) {
+    return static_cast<Pixel16>((k * 2654435761u + row * 40503u + column * 9176u) >> 7);
+  });
+  for (int threads : {2, 7}) {
+    std::unique_ptr<Renderer> banded = createOffscreenSoftwareRenderer(threads);
+    ASSERT_TRUE(banded->Prepare());
+    banded->SetSize(Width, Height, 16);
+    std::copy(renderer->GetCubeTileBuffer(),
+              renderer->GetCubeTileBuffer() + CubeTileCount * CubeTilePixels,
+              banded->GetCubeTileBuffer());
+    banded->SetSceneMode(1);
+    for (int filter : {0, 1})
+      for (const View& v : Views) {
+        banded->SetCamera(v.yaw, v.pitch, 0.0f, v.fov);
+        banded->RenderScene(filter);
+        const std::vector<Pixel16> frame(banded->GetFramePixels(),
+                                         banded->GetFramePixels() + Width * Height);
+        ASSERT_EQ(frame, Render(v.yaw, v.pitch, v.fov, filter))
+            << threads << " threads, filter " << filter << ", " << v.name;
+      }
+  }
 }
 
 TEST(CubeRenderWithoutPrepare, DrawsNothingAndDoesNotCrash) {
