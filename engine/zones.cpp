@@ -2,29 +2,17 @@
 // that compare the cursor's direction with the shapes and the warp sprite channels and run
 // the script's OUT, IN and CLIC blocks.
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "data/stream.h"
 #include "engine/angles.h"
 #include "engine/engine.h"
+#include "engine/zone_file.h"
 
 using namespace angles;
 
 namespace {
-
-// A zone file record: four little-endian floats (yaw A, yaw B, pitch A, pitch B).
-constexpr uint32_t ZoneRecordSize = 16;
-
-float readFloatLe(const uint8_t* bytes) {
-  const uint32_t bits = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                        static_cast<uint32_t>(bytes[2]) << 16 |
-                        static_cast<uint32_t>(bytes[3]) << 24;
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 // Whether angle (or angle one turn on) lies in low .. high; a range wider than half a turn
 // is the rest of the circle.
@@ -57,22 +45,15 @@ void Engine::loadZoneShapes(int warpIndex) {
   std::unique_ptr<Stream> stream = openByName(fileName.c_str());
   if (!stream || !stream->open(ModeRead)) return;
   // Missing, empty and short files leave the warp without shapes (tried again next time).
-  const uint32_t count = stream->size() / ZoneRecordSize;
-  std::vector<uint8_t> records(static_cast<size_t>(count) * ZoneRecordSize);
+  const uint32_t count = stream->size() / zone_file::RecordSize;
+  std::vector<uint8_t> records(static_cast<size_t>(count) * zone_file::RecordSize);
   const bool complete =
       count > 0 && stream->read(records.data(), static_cast<uint32_t>(records.size())) ==
                        static_cast<uint32_t>(records.size());
   stream->close();
   if (!complete || warpIndex >= static_cast<int>(script_.warps().size())) return;
-  std::vector<script::ZoneShape>& shapes = script_.warps()[static_cast<size_t>(warpIndex)].shapes;
-  shapes.assign(count, script::ZoneShape{});
-  for (uint32_t k = 0; k < count; ++k) {
-    const uint8_t* record = records.data() + static_cast<size_t>(k) * ZoneRecordSize;
-    shapes[k].yawA = readFloatLe(record);
-    shapes[k].yawB = readFloatLe(record + 4);
-    shapes[k].pitchA = readFloatLe(record + 8);
-    shapes[k].pitchB = readFloatLe(record + 12);
-  }
+  script_.warps()[static_cast<size_t>(warpIndex)].shapes =
+      zone_file::parseShapes(records.data(), records.size());
 }
 
 void Engine::runZonePasses() {
