@@ -30,21 +30,33 @@ void ShowCapacityMessage(DctLayout layout, PixelFormat format, uint32_t needed,
   messageBox(text, "Dct.dll");
 }
 
+// Transforms one component block by the shortest way its reach allows.
+void TransformComponent(int32_t* coefficients, int32_t* samples, uint8_t reach) {
+  if (reach == 0) {
+    InverseTransformDcOnly(coefficients, samples);
+  } else {
+    InverseTransform(coefficients, samples, reach);
+  }
+}
+
 // Decodes one 8 x 8 pixel block (luma, first chroma, second chroma) into the planes.
 // `coefficients` (three blocks) is all 0 before and after. All three are read before any is
 // transformed, which gives the coefficient stores time to land before the transform's wide
 // loads.
 bool DecodePixelBlock(DctBlockReader& reader, const std::array<int32_t, 64>* const* steps,
                       int32_t (*coefficients)[64], ColourPlanes& planes, int x) {
-  bool dcOnly[3];
-  if (!reader.DecodeComponents(3, steps, coefficients, dcOnly)) return false;
+  uint8_t reach[3];
+  if (!reader.DecodeComponents(3, steps, coefficients, reach)) return false;
   alignas(32) int32_t samples[3][64];
-  for (int component = 0; component < 3; ++component) {
-    if (dcOnly[component]) {
-      InverseTransformDcOnly(coefficients[component], samples[component]);
-    } else {
-      InverseTransform(coefficients[component], samples[component]);
-    }
+  TransformComponent(coefficients[0], samples[0], reach[0]);
+  // Chroma is mostly smooth: both blocks within their first four rows and columns share
+  // one column pass, unless one of them is flat, which is cheaper on its own.
+  constexpr uint8_t kHigh = kLowerRows | kRightColumns;
+  if (reach[1] != 0 && reach[2] != 0 && ((reach[1] | reach[2]) & kHigh) == 0) {
+    InverseTransformLowPair(coefficients[1], coefficients[2], samples[1], samples[2]);
+  } else {
+    TransformComponent(coefficients[1], samples[1], reach[1]);
+    TransformComponent(coefficients[2], samples[2], reach[2]);
   }
   planes.StoreBlock(x, samples[0], samples[1], samples[2]);
   return true;

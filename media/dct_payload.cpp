@@ -59,30 +59,42 @@ constexpr int kLongestFastCode = 56;
 constexpr uint32_t kMostBlockSymbols = 63;
 
 // The coefficient at zig-zag position k from its coded field of `size` bits: a value whose
-// top bit is 0 is negative, bits - (2^size - 1); then times its step.
+// top bit is 0 is negative, bits - (2^size - 1); then times its step. Without a branch: the
+// sign of a coefficient is as good as random, so a branch on it would mostly be guessed
+// wrong. A field of no bits is 0.
 inline __attribute__((always_inline)) void StoreCoefficient(
     int k, uint32_t bits, int size, const std::array<int32_t, 64>& stepsByZigZag,
     int32_t* coefficients) {
-  const int32_t negative = ((bits << 1) >> size) == 0 ? (1 << size) - 1 : 0;
-  coefficients[kZigZag[k]] = (static_cast<int32_t>(bits) - negative) * stepsByZigZag[k];
+  const int32_t span = static_cast<int32_t>((1u << size) - 1);
+  const int32_t negative = (static_cast<int32_t>(bits) - ((span + 1) >> 1)) >> 31;
+  coefficients[kZigZag[k]] = (static_cast<int32_t>(bits) - (negative & span)) * stepsByZigZag[k];
 }
+
+// For each zig-zag position, where its coefficient lies: kLowerRows for rows 4 ... 7,
+// kRightColumns for columns 4 ... 7.
+std::array<uint8_t, 64> ZigZagReach() {
+  std::array<uint8_t, 64> reach{};
+  for (int k = 0; k < 64; ++k)
+    reach[k] = static_cast<uint8_t>((kZigZag[k] >= 32 ? kLowerRows : 0) |
+                                    ((kZigZag[k] & 7) >= 4 ? kRightColumns : 0));
+  return reach;
+}
+const std::array<uint8_t, 64> kZigZagReach = ZigZagReach();
 
 // The AC coefficients of one block, every read checked against the end of its stream.
 // Returns false at an inconsistency. Inlined into each machine's copy of the caller.
 inline __attribute__((always_inline)) bool DecodeAcChecked(
     HuffmanDecoder::SymbolReader& symbols, uint32_t& symbolsLeft, BitReader& acBits,
-    const std::array<int32_t, 64>& stepsByZigZag, int32_t* coefficients, bool& dcOnly) {
+    const std::array<int32_t, 64>& stepsByZigZag, int32_t* coefficients, uint8_t& reach) {
   // Sixteen zeros (0xF0) need no case of their own: fifteen zeros and a coefficient of no
   // bits, which is 0, advance the same and pass coefficient 63 at the same point.
   int k = 1;
+  unsigned seen = kCoefficientsSeen;
   while (k != 64) {
     if (symbolsLeft == 0) return false;
     --symbolsLeft;
     const int symbol = symbols.Next();
-    if (symbol == 0x00) {
-      dcOnly = k == 1;
-      return true;
-    }
+    if (symbol == 0x00) break;
     if (symbol < 0 || symbol == kEndOfStreamSymbol) return false;
     k += symbol >> 4;
     if (k > 63) return false;
@@ -90,47 +102,55 @@ inline __attribute__((always_inline)) bool DecodeAcChecked(
     uint32_t bits;
     if (!acBits.read(size, bits)) return false;
     StoreCoefficient(k, bits, size, stepsByZigZag, coefficients);
+    seen |= kZigZagReach[k];
     ++k;
   }
+  reach = static_cast<uint8_t>(k == 1 ? 0 : seen);
   return true;
 }
 
-// The same without checks, on windows of the two streams, for a block whose worst case
-// fits: both streams hold a whole block's worth of bits and symbols are left for 63
-// coefficients.
+// The AC coefficients of one block without checks, on windows of the two streams, for a
+// block whose worst case fits (see FitsFastBlocks).
 inline __attribute__((always_inline)) bool DecodeAcFast(
     const HuffmanDecoder::SymbolReader& symbols, BitReader::Window& codes, int longestCode,
     uint32_t& symbolsLeft, BitReader::Window& acBits, const std::array<int32_t, 64>& stepsByZigZag,
-    int32_t* coefficients, bool& dcOnly) {
+    int32_t* coefficients, uint8_t& reach) {
   int k = 1;
-  while (k != 64) {
+  unsigned seen = kCoefficientsSeen;
+  for (;;) {
     --symbolsLeft;
     if (codes.count < longestCode) codes.Refill();
     const int symbol = symbols.NextFrom(codes);
-    if (symbol == 0x00) {
-      dcOnly = k == 1;
-      return true;
-    }
-    if (symbol == kEndOfStreamSymbol) return false;
+    if (symbol == 0x00) break;
     k += symbol >> 4;
-    if (k > 63) return false;
+    // The end symbol (256) inside a block is damage, like a run past coefficient 63.
+    if ((k > 63) | (symbol == kEndOfStreamSymbol)) return false;
     const int size = symbol & 15;
     if (acBits.count < kLongestAcField) acBits.Refill();
     StoreCoefficient(k, acBits.Take(size), size, stepsByZigZag, coefficients);
-    ++k;
+    seen |= kZigZagReach[k];
+    if (++k == 64) break;
   }
+  reach = static_cast<uint8_t>(k == 1 ? 0 : seen);
   return true;
 }
 
-// Whether the next block may take the fast path.
-inline __attribute__((always_inline)) bool FitsFastBlock(HuffmanDecoder::SymbolReader& symbols,
-                                                         uint32_t symbolsLeft,
-                                                         const BitReader& acBits) {
-  // Before the last symbol's refill fewer than 63 codes' worth of bits are loaded.
+// Whether the next `count` blocks may take the fast path: the streams hold their worst case.
+inline __attribute__((always_inline)) bool FitsFastBlocks(
+    const HuffmanDecoder::SymbolReader& symbols, uint32_t symbolsLeft, const BitReader& acBits,
+    size_t dcLeft, int count) {
+  // Before a block's last refill fewer than 63 codes' worth of bits are loaded.
   const int longest = symbols.longestCode();
-  return longest <= kLongestFastCode && symbolsLeft >= kMostBlockSymbols &&
-         acBits.HasBytesAhead(kBlockAcBytes) &&
-         symbols.bits().HasBytesAhead(kMostBlockSymbols * static_cast<size_t>(longest) / 8 + 16);
+  const size_t blocks = static_cast<size_t>(count);
+  return longest <= kLongestFastCode && dcLeft >= blocks &&
+         symbolsLeft >= kMostBlockSymbols * blocks &&
+         acBits.HasBytesAhead(kBlockAcBytes * blocks) &&
+         symbols.bits().HasBytesAhead(blocks *
+                                      (kMostBlockSymbols * static_cast<size_t>(longest) / 8 + 16));
+}
+
+inline __attribute__((always_inline)) int32_t DcCoefficient(uint8_t coded, int32_t step) {
+  return static_cast<int8_t>(kMirroredByte[coded]) * step;
 }
 
 // The work of DctBlockReader::DecodeComponents on the reader's state. A free function, so
@@ -139,28 +159,31 @@ MEDIA_BIT_MACHINE_COPIES bool DecodeBlocks(HuffmanDecoder::SymbolReader& symbols
                                            BitReader& acBitsState, uint32_t& symbolsLeftState,
                                            const uint8_t* dc, size_t dcLength, size_t& nextDc,
                                            int count, const std::array<int32_t, 64>* const* steps,
-                                           int32_t (*coefficients)[64], bool* dcOnly) {
+                                           int32_t (*coefficients)[64], uint8_t* reach) {
   // Working copies, so that the loops keep them in registers.
   HuffmanDecoder::SymbolReader symbols = symbolsState;
   BitReader acBits = acBitsState;
   uint32_t symbolsLeft = symbolsLeftState;
   bool consistent = true;
-  for (int i = 0; i < count && consistent; ++i) {
-    if (nextDc == dcLength) {
-      consistent = false;
-      break;
+  if (FitsFastBlocks(symbols, symbolsLeft, acBits, dcLength - nextDc, count)) {
+    BitReader::Window codes = symbols.bits().Borrow(), ac = acBits.Borrow();
+    const int longest = symbols.longestCode();
+    for (int i = 0; i < count && consistent; ++i) {
+      coefficients[i][0] = DcCoefficient(dc[nextDc++], (*steps[i])[0]);
+      consistent = DecodeAcFast(symbols, codes, longest, symbolsLeft, ac, *steps[i],
+                                coefficients[i], reach[i]);
     }
-    coefficients[i][0] = static_cast<int8_t>(kMirroredByte[dc[nextDc++]]) * (*steps[i])[0];
-    dcOnly[i] = false;
-    if (FitsFastBlock(symbols, symbolsLeft, acBits)) {
-      BitReader::Window codes = symbols.bits().Borrow(), ac = acBits.Borrow();
-      consistent = DecodeAcFast(symbols, codes, symbols.longestCode(), symbolsLeft, ac, *steps[i],
-                                coefficients[i], dcOnly[i]);
-      symbols.bits().Return(codes);
-      acBits.Return(ac);
-    } else {
+    symbols.bits().Return(codes);
+    acBits.Return(ac);
+  } else {
+    for (int i = 0; i < count && consistent; ++i) {
+      if (nextDc == dcLength) {
+        consistent = false;
+        break;
+      }
+      coefficients[i][0] = DcCoefficient(dc[nextDc++], (*steps[i])[0]);
       consistent =
-          DecodeAcChecked(symbols, symbolsLeft, acBits, *steps[i], coefficients[i], dcOnly[i]);
+          DecodeAcChecked(symbols, symbolsLeft, acBits, *steps[i], coefficients[i], reach[i]);
     }
   }
   symbolsState = symbols;
@@ -172,9 +195,9 @@ MEDIA_BIT_MACHINE_COPIES bool DecodeBlocks(HuffmanDecoder::SymbolReader& symbols
 }  // namespace
 
 bool DctBlockReader::DecodeComponents(int count, const std::array<int32_t, 64>* const* steps,
-                                      int32_t (*coefficients)[64], bool* dcOnly) {
+                                      int32_t (*coefficients)[64], uint8_t* reach) {
   return DecodeBlocks(symbols_, acBits_, symbolsLeft_, dc_, dcLength_, nextDc_, count, steps,
-                      coefficients, dcOnly);
+                      coefficients, reach);
 }
 
 }  // namespace media

@@ -89,6 +89,7 @@ class HuffmanDecoder::SymbolReader {
   // For unchecked loops: the code bits, to Borrow a window from, and the longest code in
   // bits, which a window must hold before each NextFrom.
   BitReader& bits() { return bits_; }
+  const BitReader& bits() const { return bits_; }
   int longestCode() const { return longestCode_; }
   // Unchecked: the next symbol (0 ... 255 or kEndOfStreamSymbol) from a window of the code
   // bits that holds at least longestCode() bits.

@@ -3,6 +3,7 @@
 // a vector of eight lanes holds one row.
 #include "media/inverse_transform.h"
 
+#include "media/dct_payload.h"
 #include "media/dct_tables.h"
 #include "media/machine_copies.h"
 
@@ -31,17 +32,24 @@ TRANSFORM_INLINE Row Mul(Row x, Multiplier k) {
   return x * k.high + (x >> 16) * k.low + reinterpret_cast<const Row&>(low);
 }
 
-// The one-dimensional transform of x[0] ... x[7], lane by lane, in place.
+// The one-dimensional transform of x[0] ... x[7], lane by lane, in place. kUpperHalf: x[4]
+// ... x[7] are known to be 0 and are not read; leaving out their terms (additions of 0 and
+// products of 0) gives the same values.
+template <bool kUpperHalf>
 TRANSFORM_INLINE void Transform8(Row* x) {
+  const Row zero = {};
+  const Row x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3];
+  const Row x4 = kUpperHalf ? zero : x[4], x5 = kUpperHalf ? zero : x[5];
+  const Row x6 = kUpperHalf ? zero : x[6], x7 = kUpperHalf ? zero : x[7];
   // even part
-  const Row t10 = x[0] + x[4], t11 = x[0] - x[4], t13 = x[2] + x[6];
-  const Row t12 = Mul(x[2] - x[6], K1) - t13;
+  const Row t10 = x0 + x4, t11 = x0 - x4, t13 = x2 + x6;
+  const Row t12 = Mul(x2 - x6, K1) - t13;
   const Row e0 = t10 + t13, e3 = t10 - t13, e1 = t11 + t12, e2 = t11 - t12;
   // odd part
-  const Row z13 = x[5] + x[3], z10 = x[5] - x[3], z11 = x[1] + x[7], z12 = x[1] - x[7];
+  const Row z13 = x5 + x3, z10 = x5 - x3, z11 = x1 + x7, z12 = x1 - x7;
   const Row o7 = z11 + z13;
   const Row z5 = Mul(z12 + z10, K2);
-  const Row o6 = Mul(x[3] - x[5], K4) + z5 - o7;
+  const Row o6 = Mul(x3 - x5, K4) + z5 - o7;
   const Row o5 = Mul(z11 - z13, K1) - o6;
   const Row o4 = Mul(z12, K3) - z5 + o5;
   x[0] = e0 + o7;
@@ -73,24 +81,70 @@ TRANSFORM_INLINE void Transpose(Row* m) {
   }
 }
 
-}  // namespace
+// clamp(trunc(v / 16), -128, 127) for every lane.
+TRANSFORM_INLINE Row Limit(Row v) {
+  const Row t = v / 16;  // toward zero
+  const Row low = Row{} - 128, high = Row{} + 127;
+  const Row floor = t > low ? t : low;
+  return floor < high ? floor : high;
+}
 
-// Cloned for machines with wide vectors; the same result on every machine.
-MEDIA_MACHINE_COPIES void InverseTransform(int32_t* coefficients, int32_t* samples) {
+TRANSFORM_INLINE void StoreLimited(Row* rows, int32_t* samples) {
+  for (int i = 0; i < 8; ++i) rows[i] = Limit(rows[i]);
+  __builtin_memcpy(samples, rows, sizeof(Row) * 8);
+}
+
+// Columns first (lane c of every row), then, transposed, the rows; the results stay
+// transposed: column after column. kLowRows / kLowColumns: rows / columns 4 ... 7 of the
+// coefficients are 0.
+template <bool kLowRows, bool kLowColumns>
+TRANSFORM_INLINE void TransformBlock(int32_t* coefficients, int32_t* samples) {
   Row rows[8];
   __builtin_memcpy(rows, coefficients, sizeof rows);
   __builtin_memset(coefficients, 0, sizeof rows);
-  // Columns first (lane c of every row), then, transposed, the rows; the results stay
-  // transposed: column after column.
-  Transform8(rows);
+  Transform8<kLowRows>(rows);
   Transpose(rows);
-  Transform8(rows);
-  for (Row& row : rows) {
-    const Row t = row / 16;  // toward zero
-    const Row low = t<-128, high = t> 127;
-    row = (t & ~(low | high)) | (-128 & low) | (127 & high);
+  Transform8<kLowColumns>(rows);
+  StoreLimited(rows, samples);
+}
+
+}  // namespace
+
+// Cloned for machines with wide vectors; the same result on every machine.
+MEDIA_MACHINE_COPIES void InverseTransform(int32_t* coefficients, int32_t* samples, uint8_t reach) {
+  if (reach & kLowerRows) {
+    if (reach & kRightColumns) {
+      TransformBlock<false, false>(coefficients, samples);
+    } else {
+      TransformBlock<false, true>(coefficients, samples);
+    }
+  } else if (reach & kRightColumns) {
+    TransformBlock<true, false>(coefficients, samples);
+  } else {
+    TransformBlock<true, true>(coefficients, samples);
   }
-  __builtin_memcpy(samples, rows, sizeof rows);
+}
+
+// Both blocks have their coefficients in rows 0 ... 3, columns 0 ... 3, so one vector holds
+// a row of each: lanes 0 ... 3 the first block's, lanes 4 ... 7 the second's. The column
+// pass does both blocks at once; after the transposition vectors 0 ... 3 are the first
+// block's columns and 4 ... 7 the second's, each transformed with its upper half 0.
+MEDIA_MACHINE_COPIES void InverseTransformLowPair(int32_t* first, int32_t* second,
+                                                  int32_t* firstSamples, int32_t* secondSamples) {
+  Row rows[8] = {};
+  for (int r = 0; r < 4; ++r) {
+    __builtin_memcpy(&rows[r], first + r * 8, 16);
+    __builtin_memcpy(reinterpret_cast<int32_t*>(&rows[r]) + 4, second + r * 8, 16);
+    __builtin_memset(first + r * 8, 0, 16);
+    __builtin_memset(second + r * 8, 0, 16);
+  }
+  Transform8<true>(rows);
+  Transpose(rows);
+  Row other[8] = {rows[4], rows[5], rows[6], rows[7]};
+  Transform8<true>(rows);
+  Transform8<true>(other);
+  StoreLimited(rows, firstSamples);
+  StoreLimited(other, secondSamples);
 }
 
 void InverseTransformDcOnly(int32_t* coefficients, int32_t* samples) {
