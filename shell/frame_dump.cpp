@@ -20,7 +20,7 @@ void FrameDumper::dumpFrame(Engine& engine) {
   char name[32];
   std::snprintf(name, sizeof name, "frame_%06d.png", framesWritten_);
   std::string error;
-  if (!imageio::writePng(directory_ + "/" + name, image, error)) {
+  if (!imageio::writePng(directory_ + "/" + name, image, error, imageio::PngCompression::Fast)) {
     std::fprintf(stderr, "panoplay: %s (no more frames are written)\n", error.c_str());
     failed_ = true;
     return;

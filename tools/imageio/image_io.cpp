@@ -163,19 +163,18 @@ bool readImage(const std::string& path, RgbImage& image, std::string& error) {
   return isPng(bytes) ? decodePng(path, bytes, image, error) : decodeTga(path, bytes, image, error);
 }
 
-bool writePng(const std::string& path, const RgbImage& image, std::string& error) {
+bool writePng(const std::string& path, const RgbImage& image, std::string& error,
+              PngCompression compression) {
   if (!checkImage(path, image, error)) return false;
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = image.channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(png, size, 0, image.pixels.data(), 0, nullptr)) {
-    error = path + ": cannot encode PNG: " + png.message;
-    return false;
-  }
-  std::vector<uint8_t> bytes(size);
+  if (compression == PngCompression::Fast) png.flags |= PNG_IMAGE_FLAG_FAST;
+  // Room for the picture stored uncompressed, so that it is compressed only once.
+  std::vector<uint8_t> bytes(PNG_IMAGE_PNG_SIZE_MAX(png));
+  png_alloc_size_t size = bytes.size();
   if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
     error = path + ": cannot encode PNG: " + png.message;
     return false;

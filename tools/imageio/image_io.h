@@ -35,8 +35,13 @@ bool readImage(const std::string& path, RgbImage& image, std::string& error);
 // False with `error` set when the extension is neither or the file cannot be written.
 bool writeImage(const std::string& path, const RgbImage& image, std::string& error);
 
+// How hard the PNG writer compresses: Small for files people keep, Fast for runs of many
+// frames.
+enum class PngCompression { Small, Fast };
+
 // Writes a PNG / an uncompressed TGA (24-bit, or 32-bit with alpha) whatever the extension.
-bool writePng(const std::string& path, const RgbImage& image, std::string& error);
+bool writePng(const std::string& path, const RgbImage& image, std::string& error,
+              PngCompression compression = PngCompression::Small);
 bool writeTga(const std::string& path, const RgbImage& image, std::string& error);
 
 // True when the lower-case extension of `path` equals `extension` (e.g. ".png").
