@@ -2,8 +2,6 @@
 // The smoothing down-filter of the double-size scene pass.
 
 #include <cstddef>
-#include <cstdint>
-#include <vector>
 
 #include "render/renderer.h"
 
@@ -14,17 +12,30 @@
 // next pixel of the row. A neighbour beyond the last source column or row is replaced by its
 // mirror image across the sample point (column 2W by 2W - 2, row 2H by 2H - 2), so that only
 // even columns of odd rows are ever read.
+//
+// The filter works straight from the source rows and keeps nothing between calls, so
+// objects on different threads never meet.
 class DownFilter {
  public:
-  // Sizes the work rows for pictures width pixels wide (Apply resizes them when needed).
-  void Resize(int width);
-  void Release();
+  // The filter's copies for the processor's vector widths, which all give the same output.
+  // Widest is the widest one the processor has; the others are there for comparing them.
+  enum class Vectors { Widest, Avx512, Avx2, Sse2 };
+  // False when the processor lacks the instructions of that copy.
+  static bool Supported(Vectors vectors);
+  // A copy the processor lacks is replaced by Widest.
+  explicit DownFilter(Vectors vectors = Vectors::Widest);
+
+  // Prepares for pictures width pixels wide; the filter needs no work memory, so there is
+  // nothing to do.
+  void Resize(int /*width*/) {}
+  // Frees what Resize took: nothing.
+  void Release() {}
   // pictureBottom false filters a band of a taller picture: the source then holds row 2H
   // too, and no row is mirrored.
   void Apply(const Pixel16* source, int width, int height, Pixel16* destination,
              ptrdiff_t destinationPitch, bool pictureBottom = true);
 
  private:
-  std::vector<uint32_t> work_;
-  int width_ = 0;
+  void (*filter_)(const Pixel16* source, int width, int height, Pixel16* destination,
+                  ptrdiff_t destinationPitch, bool pictureBottom);
 };
