@@ -2,6 +2,7 @@
 
 #include "media/dct_tables.h"
 #include "media/machine_copies.h"
+#include "media/vector_lanes.h"
 
 namespace media {
 
@@ -11,17 +12,10 @@ constexpr int kBlue = 0, kGreen = 1, kRed = 2;
 constexpr int32_t kMax = 0xFF0000;
 constexpr int32_t kKeep5 = 0xF80000, kKeep6 = 0xFC0000;
 
-// Eight lanes, lane r for row r of the strip.
-using Lanes = int32_t __attribute__((vector_size(32)));
+// In the packing, lane r of a vector is row r of the strip.
 
 // The helpers are inlined into each machine's copy of the packing loop.
 #define PACK_INLINE inline __attribute__((always_inline))
-
-PACK_INLINE Lanes Load(const int32_t* p) {
-  Lanes v;
-  __builtin_memcpy(&v, p, sizeof v);
-  return v;
-}
 
 // The colour tables as arithmetic, so that eight lanes take one vector each instead of
 // eight loads: trunc(x * (whole + part / 2^14)) for x = -128 ... 127, the part's product
@@ -56,9 +50,9 @@ PACK_INLINE Lanes Scaled(Lanes x, Lanes towardZero, ColourFactor f) {
 
 // Clamps every lane to 0 ... kMax.
 PACK_INLINE Lanes Clamp(Lanes v) {
-  v &= ~(v >> 31);
-  const Lanes above = v > kMax;
-  return (v & ~above) | (kMax & above);
+  const Lanes zero = {}, top = zero + kMax;
+  v = v > zero ? v : zero;
+  return v < top ? v : top;
 }
 
 // What each row passes to the row below moves one lane up; lane 0 takes `fromCarry`.
@@ -91,8 +85,8 @@ struct Packer {
   template <bool kInside>
   PACK_INLINE Lanes Settled(int t) {
     const size_t at = static_cast<size_t>(t) * 8;
-    const Lanes luma = Load(strip.luma.data() + at), cb = Load(strip.cb.data() + at),
-                cr = Load(strip.cr.data() + at);
+    const Lanes luma = LoadLanes(strip.luma.data() + at), cb = LoadLanes(strip.cb.data() + at),
+                cr = LoadLanes(strip.cr.data() + at);
     const Lanes y16 = (luma + 128) << 16;
     const Lanes cbBias = (cb >> 31) & ((1 << kPartBits) - 1);
     const Lanes crBias = (cr >> 31) & ((1 << kPartBits) - 1);
@@ -133,15 +127,13 @@ struct Packer {
   // Eight inside diagonals t ... t + 7: row r gets the run of columns t - r ... t - r + 7,
   // written after a transposition instead of pixel by pixel.
   PACK_INLINE void InsideSteps(int t) {
-    uint16_t tile[8][8];  // [diagonal][row]
-    for (int j = 0; j < 8; ++j) {
-      const Lanes pixels = Settled<true>(t + j);
-      for (int lane = 0; lane < 8; ++lane) tile[j][lane] = static_cast<uint16_t>(pixels[lane]);
-    }
+    using Run = uint16_t __attribute__((vector_size(16)));
+    Lanes tile[8];  // [diagonal][row], then [row][diagonal]
+    for (int j = 0; j < 8; ++j) tile[j] = Settled<true>(t + j);
+    Transpose8(tile);
     for (int lane = 0; lane < 8; ++lane) {
-      uint16_t run[8];
-      for (int j = 0; j < 8; ++j) run[j] = tile[j][lane];
-      __builtin_memcpy(out + static_cast<size_t>(lane) * width + t - lane, run, sizeof run);
+      const Run run = __builtin_convertvector(tile[lane], Run);
+      __builtin_memcpy(out + static_cast<size_t>(lane) * width + t - lane, &run, sizeof run);
     }
   }
 
@@ -165,51 +157,6 @@ MEDIA_MACHINE_COPIES void Pack555(ColourPlanes::Strip& strip, int width, uint16_
   Packer<false>{strip, width, out}.Run(columns);
 }
 
-// `into` with lane kLane taken from `from`: one blend.
-template <int kLane>
-PACK_INLINE Lanes TakeLane(Lanes into, Lanes from) {
-  return __builtin_shufflevector(into, from, kLane == 0 ? 8 : 0, kLane == 1 ? 9 : 1,
-                                 kLane == 2 ? 10 : 2, kLane == 3 ? 11 : 3, kLane == 4 ? 12 : 4,
-                                 kLane == 5 ? 13 : 5, kLane == 6 ? 14 : 6, kLane == 7 ? 15 : 7);
-}
-
-// Diagonal d of a block (lane r: row r, column d - r) gets its lanes kFirst ... kLast
-// from the block's columns.
-template <int kD, int kFirst, int kLast>
-PACK_INLINE Lanes FillDiagonal(Lanes into, const Lanes* columns) {
-  if constexpr (kFirst <= kLast) {
-    return FillDiagonal<kD, kFirst + 1, kLast>(TakeLane<kFirst>(into, columns[kD - kFirst]),
-                                               columns);
-  } else {
-    return into;
-  }
-}
-
-// Diagonals d = kD ... 14 of a block into diagonals x + d of the strip: those before 7 are
-// shared with the block to the left, whose lanes are kept; those after 7 are shared with
-// the block to the right, which fills its lanes later.
-template <int kD>
-PACK_INLINE void StoreDiagonalsFrom(const Lanes* columns, int32_t* diagonals) {
-  if constexpr (kD < 15) {
-    Lanes d;
-    if constexpr (kD < 7) {
-      d = FillDiagonal<kD, 0, kD>(Load(diagonals + kD * 8), columns);
-    } else {
-      d = FillDiagonal<kD, kD - 7, 7>(columns[7], columns);
-    }
-    __builtin_memcpy(diagonals + kD * 8, &d, sizeof d);
-    StoreDiagonalsFrom<kD + 1>(columns, diagonals);
-  }
-}
-
-// One block of samples, column after column, into the strip's diagonals from the block's
-// first column on, with blends instead of one store a sample.
-MEDIA_MACHINE_COPIES void StoreDiagonals(const int32_t* block, int32_t* diagonals) {
-  Lanes columns[8];
-  __builtin_memcpy(columns, block, sizeof columns);
-  StoreDiagonalsFrom<0>(columns, diagonals);
-}
-
 }  // namespace
 
 ColourPlanes::ColourPlanes(int width) : width_(width) {
@@ -224,11 +171,9 @@ void ColourPlanes::ClearCarry() {
   for (auto& carry : strip_.carry) carry.assign(static_cast<size_t>(width_), 0);
 }
 
-void ColourPlanes::StoreBlock(int x, const int32_t* luma, const int32_t* cb, const int32_t* cr) {
-  const size_t at = static_cast<size_t>(x) * 8;
-  StoreDiagonals(luma, strip_.luma.data() + at);
-  StoreDiagonals(cb, strip_.cb.data() + at);
-  StoreDiagonals(cr, strip_.cr.data() + at);
+int32_t* ColourPlanes::Diagonals(int component) {
+  return component == 0 ? strip_.luma.data()
+                        : (component == 1 ? strip_.cb.data() : strip_.cr.data());
 }
 
 void ColourPlanes::Pack(uint16_t* out, int columns, PixelFormat format) {

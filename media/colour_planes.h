@@ -28,10 +28,9 @@ class ColourPlanes {
 
   // Sets the carry row to zero (at the start of an image).
   void ClearCarry();
-  // Takes one 8 x 8 pixel block of limited samples (-128 ... 127) for rows 0 ... 7,
-  // columns x ... x + 7; each block is column after column (sample of row r, column c at
-  // c * 8 + r).
-  void StoreBlock(int x, const int32_t* luma, const int32_t* cb, const int32_t* cr);
+  // The samples of a component (0 luma, 1 first chroma, 2 second chroma) by diagonal
+  // (see strip_diagonals.h), rows 0 ... 7: limited values -128 ... 127.
+  int32_t* Diagonals(int component);
   // Converts the first `columns` columns of rows 0 ... 7 to colour (the carry row added to
   // row 0) and packs them into output rows starting at `out` (row pitch = the width),
   // passing each pixel's rounding error on to the right and down; the last pixel of a row

@@ -1,5 +1,6 @@
 #include "media/dct_image.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "media/colour_planes.h"
@@ -30,38 +31,6 @@ void ShowCapacityMessage(DctLayout layout, PixelFormat format, uint32_t needed,
   messageBox(text, "Dct.dll");
 }
 
-// Transforms one component block by the shortest way its reach allows.
-void TransformComponent(int32_t* coefficients, int32_t* samples, uint8_t reach) {
-  if (reach == 0) {
-    InverseTransformDcOnly(coefficients, samples);
-  } else {
-    InverseTransform(coefficients, samples, reach);
-  }
-}
-
-// Decodes one 8 x 8 pixel block (luma, first chroma, second chroma) into the planes.
-// `coefficients` (three blocks) is all 0 before and after. All three are read before any is
-// transformed, which gives the coefficient stores time to land before the transform's wide
-// loads.
-bool DecodePixelBlock(DctBlockReader& reader, const std::array<int32_t, 64>* const* steps,
-                      int32_t (*coefficients)[64], ColourPlanes& planes, int x) {
-  uint8_t reach[3];
-  if (!reader.DecodeComponents(3, steps, coefficients, reach)) return false;
-  alignas(32) int32_t samples[3][64];
-  TransformComponent(coefficients[0], samples[0], reach[0]);
-  // Chroma is mostly smooth: both blocks within their first four rows and columns share
-  // one column pass, unless one of them is flat, which is cheaper on its own.
-  constexpr uint8_t kHigh = kLowerRows | kRightColumns;
-  if (reach[1] != 0 && reach[2] != 0 && ((reach[1] | reach[2]) & kHigh) == 0) {
-    InverseTransformLowPair(coefficients[1], coefficients[2], samples[1], samples[2]);
-  } else {
-    TransformComponent(coefficients[1], samples[1], reach[1]);
-    TransformComponent(coefficients[2], samples[2], reach[2]);
-  }
-  planes.StoreBlock(x, samples[0], samples[1], samples[2]);
-  return true;
-}
-
 // The steps in the order the coefficients are coded.
 std::array<int32_t, 64> ByZigZag(const std::array<int32_t, 64>& steps) {
   std::array<int32_t, 64> ordered;
@@ -76,8 +45,6 @@ DctStatus DecodeDctImage(uint16_t* pixels, const uint8_t* payload, size_t payloa
                          const MessageBoxCallback& messageBox) {
   const PixelFormat format = PixelFormatForBits(pixelBits);
   const QuantSteps tables = MakeScaledQuantTables(quality);
-  const std::array<int32_t, 64> luma = ByZigZag(tables.luma), chroma = ByZigZag(tables.chroma);
-  const std::array<int32_t, 64>* const steps[3] = {&luma, &chroma, &chroma};
   DctPayload streams;
   if (!ParseDctPayload(payload, payloadLength, streams)) return DctStatus::Damaged;
   if (streams.symbolCount > kSymbolCapacity) {
@@ -96,13 +63,25 @@ DctStatus DecodeDctImage(uint16_t* pixels, const uint8_t* payload, size_t payloa
   DctBlockReader reader(symbols, streams.symbolCount, streams);
   ColourPlanes planes(width);
   planes.ClearCarry();
-  alignas(32) int32_t coefficients[3][64] = {};
+  // The blocks are decoded a few pixel blocks at a time and then transformed: by then the
+  // decoder's stores of single coefficients have landed, and the transform's wide loads of
+  // them need not wait for them.
+  constexpr int kPixelBlocksAtOnce = 8;
+  ComponentBlock blocks[3 * kPixelBlocksAtOnce] = {};
+  const std::array<int32_t, 64> luma = ByZigZag(tables.luma), chroma = ByZigZag(tables.chroma);
+  for (int i = 0; i < 3 * kPixelBlocksAtOnce; ++i) blocks[i].steps = i % 3 == 0 ? luma : chroma;
   for (int strip = 0; strip < strips; ++strip) {
     int columns = 0;
-    while (columns < width && DecodePixelBlock(reader, steps, coefficients, planes, columns))
-      columns += 8;
+    bool intact = true;
+    while (columns < width && intact) {
+      const int wanted = std::min(kPixelBlocksAtOnce, (width - columns) / 8);
+      const int complete = reader.DecodeComponents(3 * wanted, blocks) / 3;
+      TransformPixelBlocks(blocks, complete, planes, columns);
+      columns += 8 * complete;
+      intact = complete == wanted;
+    }
     planes.Pack(pixels + static_cast<size_t>(strip) * 8 * width, columns, format);
-    if (columns < width) return DctStatus::Damaged;
+    if (!intact) return DctStatus::Damaged;
   }
   return DctStatus::Complete;
 }

@@ -62,34 +62,22 @@ constexpr uint32_t kMostBlockSymbols = 63;
 // top bit is 0 is negative, bits - (2^size - 1); then times its step. Without a branch: the
 // sign of a coefficient is as good as random, so a branch on it would mostly be guessed
 // wrong. A field of no bits is 0.
-inline __attribute__((always_inline)) void StoreCoefficient(
-    int k, uint32_t bits, int size, const std::array<int32_t, 64>& stepsByZigZag,
-    int32_t* coefficients) {
+inline __attribute__((always_inline)) void StoreCoefficient(int k, uint32_t bits, int size,
+                                                            ComponentBlock& block) {
   const int32_t span = static_cast<int32_t>((1u << size) - 1);
   const int32_t negative = (static_cast<int32_t>(bits) - ((span + 1) >> 1)) >> 31;
-  coefficients[kZigZag[k]] = (static_cast<int32_t>(bits) - (negative & span)) * stepsByZigZag[k];
+  block.coefficients[kZigZag[k]] =
+      (static_cast<int32_t>(bits) - (negative & span)) * block.steps[k];
 }
-
-// For each zig-zag position, where its coefficient lies: kLowerRows for rows 4 ... 7,
-// kRightColumns for columns 4 ... 7.
-std::array<uint8_t, 64> ZigZagReach() {
-  std::array<uint8_t, 64> reach{};
-  for (int k = 0; k < 64; ++k)
-    reach[k] = static_cast<uint8_t>((kZigZag[k] >= 32 ? kLowerRows : 0) |
-                                    ((kZigZag[k] & 7) >= 4 ? kRightColumns : 0));
-  return reach;
-}
-const std::array<uint8_t, 64> kZigZagReach = ZigZagReach();
 
 // The AC coefficients of one block, every read checked against the end of its stream.
 // Returns false at an inconsistency. Inlined into each machine's copy of the caller.
-inline __attribute__((always_inline)) bool DecodeAcChecked(
-    HuffmanDecoder::SymbolReader& symbols, uint32_t& symbolsLeft, BitReader& acBits,
-    const std::array<int32_t, 64>& stepsByZigZag, int32_t* coefficients, uint8_t& reach) {
+inline __attribute__((always_inline)) bool DecodeAcChecked(HuffmanDecoder::SymbolReader& symbols,
+                                                           uint32_t& symbolsLeft, BitReader& acBits,
+                                                           ComponentBlock& block) {
   // Sixteen zeros (0xF0) need no case of their own: fifteen zeros and a coefficient of no
   // bits, which is 0, advance the same and pass coefficient 63 at the same point.
   int k = 1;
-  unsigned seen = kCoefficientsSeen;
   while (k != 64) {
     if (symbolsLeft == 0) return false;
     --symbolsLeft;
@@ -101,22 +89,21 @@ inline __attribute__((always_inline)) bool DecodeAcChecked(
     const int size = symbol & 15;
     uint32_t bits;
     if (!acBits.read(size, bits)) return false;
-    StoreCoefficient(k, bits, size, stepsByZigZag, coefficients);
-    seen |= kZigZagReach[k];
+    StoreCoefficient(k, bits, size, block);
     ++k;
   }
-  reach = static_cast<uint8_t>(k == 1 ? 0 : seen);
+  block.dcOnly = k == 1;
   return true;
 }
 
 // The AC coefficients of one block without checks, on windows of the two streams, for a
 // block whose worst case fits (see FitsFastBlocks).
-inline __attribute__((always_inline)) bool DecodeAcFast(
-    const HuffmanDecoder::SymbolReader& symbols, BitReader::Window& codes, int longestCode,
-    uint32_t& symbolsLeft, BitReader::Window& acBits, const std::array<int32_t, 64>& stepsByZigZag,
-    int32_t* coefficients, uint8_t& reach) {
+inline __attribute__((always_inline)) bool DecodeAcFast(const HuffmanDecoder::SymbolReader& symbols,
+                                                        BitReader::Window& codes, int longestCode,
+                                                        uint32_t& symbolsLeft,
+                                                        BitReader::Window& acBits,
+                                                        ComponentBlock& block) {
   int k = 1;
-  unsigned seen = kCoefficientsSeen;
   for (;;) {
     --symbolsLeft;
     if (codes.count < longestCode) codes.Refill();
@@ -127,11 +114,10 @@ inline __attribute__((always_inline)) bool DecodeAcFast(
     if ((k > 63) | (symbol == kEndOfStreamSymbol)) return false;
     const int size = symbol & 15;
     if (acBits.count < kLongestAcField) acBits.Refill();
-    StoreCoefficient(k, acBits.Take(size), size, stepsByZigZag, coefficients);
-    seen |= kZigZagReach[k];
+    StoreCoefficient(k, acBits.Take(size), size, block);
     if (++k == 64) break;
   }
-  reach = static_cast<uint8_t>(k == 1 ? 0 : seen);
+  block.dcOnly = k == 1;
   return true;
 }
 
@@ -155,49 +141,53 @@ inline __attribute__((always_inline)) int32_t DcCoefficient(uint8_t coded, int32
 
 // The work of DctBlockReader::DecodeComponents on the reader's state. A free function, so
 // that every compiler makes its machine copies.
-MEDIA_BIT_MACHINE_COPIES bool DecodeBlocks(HuffmanDecoder::SymbolReader& symbolsState,
-                                           BitReader& acBitsState, uint32_t& symbolsLeftState,
-                                           const uint8_t* dc, size_t dcLength, size_t& nextDc,
-                                           int count, const std::array<int32_t, 64>* const* steps,
-                                           int32_t (*coefficients)[64], uint8_t* reach) {
+MEDIA_BIT_MACHINE_COPIES int DecodeBlocks(HuffmanDecoder::SymbolReader& symbolsState,
+                                          BitReader& acBitsState, uint32_t& symbolsLeftState,
+                                          const uint8_t* dc, size_t dcLength, size_t& nextDc,
+                                          int count, ComponentBlock* blocks) {
   // Working copies, so that the loops keep them in registers.
   HuffmanDecoder::SymbolReader symbols = symbolsState;
   BitReader acBits = acBitsState;
   uint32_t symbolsLeft = symbolsLeftState;
+  int decoded = 0;
   bool consistent = true;
-  if (FitsFastBlocks(symbols, symbolsLeft, acBits, dcLength - nextDc, count)) {
-    BitReader::Window codes = symbols.bits().Borrow(), ac = acBits.Borrow();
-    const int longest = symbols.longestCode();
-    for (int i = 0; i < count && consistent; ++i) {
-      coefficients[i][0] = DcCoefficient(dc[nextDc++], (*steps[i])[0]);
-      consistent = DecodeAcFast(symbols, codes, longest, symbolsLeft, ac, *steps[i],
-                                coefficients[i], reach[i]);
-    }
-    symbols.bits().Return(codes);
-    acBits.Return(ac);
-  } else {
-    for (int i = 0; i < count && consistent; ++i) {
-      if (nextDc == dcLength) {
-        consistent = false;
-        break;
+  while (decoded < count && consistent) {
+    // All the remaining blocks at once without checks when the streams hold their worst
+    // case; near the ends of the streams one block at a time, checked where it must be.
+    const int run = FitsFastBlocks(symbols, symbolsLeft, acBits, dcLength - nextDc, count - decoded)
+                        ? count - decoded
+                        : 1;
+    if (run > 1 || FitsFastBlocks(symbols, symbolsLeft, acBits, dcLength - nextDc, 1)) {
+      BitReader::Window codes = symbols.bits().Borrow(), ac = acBits.Borrow();
+      const int longest = symbols.longestCode();
+      for (const int end = decoded + run; decoded < end; ++decoded) {
+        ComponentBlock& block = blocks[decoded];
+        block.coefficients[0] = DcCoefficient(dc[nextDc++], block.steps[0]);
+        consistent = DecodeAcFast(symbols, codes, longest, symbolsLeft, ac, block);
+        if (!consistent) break;
       }
-      coefficients[i][0] = DcCoefficient(dc[nextDc++], (*steps[i])[0]);
-      consistent =
-          DecodeAcChecked(symbols, symbolsLeft, acBits, *steps[i], coefficients[i], reach[i]);
+      symbols.bits().Return(codes);
+      acBits.Return(ac);
+    } else {
+      ComponentBlock& block = blocks[decoded];
+      consistent = nextDc < dcLength;
+      if (consistent) {
+        block.coefficients[0] = DcCoefficient(dc[nextDc++], block.steps[0]);
+        consistent = DecodeAcChecked(symbols, symbolsLeft, acBits, block);
+      }
+      if (consistent) ++decoded;
     }
   }
   symbolsState = symbols;
   acBitsState = acBits;
   symbolsLeftState = symbolsLeft;
-  return consistent;
+  return decoded;
 }
 
 }  // namespace
 
-bool DctBlockReader::DecodeComponents(int count, const std::array<int32_t, 64>* const* steps,
-                                      int32_t (*coefficients)[64], uint8_t* reach) {
-  return DecodeBlocks(symbols_, acBits_, symbolsLeft_, dc_, dcLength_, nextDc_, count, steps,
-                      coefficients, reach);
+int DctBlockReader::DecodeComponents(int count, ComponentBlock* blocks) {
+  return DecodeBlocks(symbols_, acBits_, symbolsLeft_, dc_, dcLength_, nextDc_, count, blocks);
 }
 
 }  // namespace media

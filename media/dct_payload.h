@@ -33,10 +33,13 @@ struct DctPayload {
 // missing.
 bool ParseDctPayload(const uint8_t* bytes, size_t length, DctPayload& payload);
 
-// Where a block has coded coefficients besides its DC, as bits: kCoefficientsSeen for any
-// at all, kLowerRows for any in rows 4 ... 7, kRightColumns for any in columns 4 ... 7.
-// A transform may skip what is known to be 0.
-constexpr uint8_t kCoefficientsSeen = 1, kLowerRows = 2, kRightColumns = 4;
+// One component block as it is decoded: the coefficients and the steps its coded values are
+// multiplied by, side by side so that the decoding loop reaches both from one address.
+struct ComponentBlock {
+  alignas(32) int32_t coefficients[64];  // natural order
+  std::array<int32_t, 64> steps;         // zig-zag order
+  bool dcOnly;                           // the block ended right after its DC
+};
 
 // Reads component blocks from the Huffman-coded symbols and the two bit streams.
 class DctBlockReader {
@@ -51,14 +54,12 @@ class DctBlockReader {
         dc_(payload.dc),
         dcLength_(payload.dcLength) {}
 
-  // Decodes the next `count` component blocks, block i into coefficients[i] (natural order,
-  // all 0 on entry), each coded value times its step in steps[i] (given in zig-zag order);
-  // reach[i] tells where block i has coded coefficients besides its DC (the Reach bits, 0
-  // when it ended right after its DC). False at the first inconsistency: a stream that
-  // ends, the end symbol or more symbols than the limit inside a block, or a run that passes
-  // coefficient 63; what the blocks hold is then undefined.
-  bool DecodeComponents(int count, const std::array<int32_t, 64>* const* steps,
-                        int32_t (*coefficients)[64], uint8_t* reach);
+  // Decodes the next `count` component blocks into blocks[0 ... count) (coefficients all 0
+  // on entry), each coded value times its step. Returns how many were decoded before the
+  // first inconsistency (count when there was none): a stream that ends, the end symbol or
+  // more symbols than the limit inside a block, or a run that passes coefficient 63. What
+  // the block at the inconsistency holds is undefined.
+  int DecodeComponents(int count, ComponentBlock* blocks);
 
  private:
   HuffmanDecoder::SymbolReader symbols_;

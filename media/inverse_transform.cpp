@@ -3,15 +3,15 @@
 // a vector of eight lanes holds one row.
 #include "media/inverse_transform.h"
 
-#include "media/dct_payload.h"
-#include "media/dct_tables.h"
 #include "media/machine_copies.h"
+#include "media/strip_diagonals.h"
+#include "media/vector_lanes.h"
 
 namespace media {
 
 namespace {
 
-using Row = int32_t __attribute__((vector_size(32)));
+using Row = Lanes;
 using UnsignedRow = uint32_t __attribute__((vector_size(32)));
 
 #define TRANSFORM_INLINE inline __attribute__((always_inline))
@@ -62,25 +62,6 @@ TRANSFORM_INLINE void Transform8(Row* x) {
   x[3] = e3 - o4;
 }
 
-// Rows become columns.
-TRANSFORM_INLINE void Transpose(Row* m) {
-  Row a[8], b[8];
-  for (int i = 0; i < 8; i += 2) {
-    a[i] = __builtin_shufflevector(m[i], m[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-    a[i + 1] = __builtin_shufflevector(m[i], m[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
-  }
-  for (int i = 0; i < 8; i += 4) {
-    b[i] = __builtin_shufflevector(a[i], a[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-    b[i + 1] = __builtin_shufflevector(a[i], a[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-    b[i + 2] = __builtin_shufflevector(a[i + 1], a[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
-    b[i + 3] = __builtin_shufflevector(a[i + 1], a[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
-  }
-  for (int i = 0; i < 4; ++i) {
-    m[i] = __builtin_shufflevector(b[i], b[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-    m[i + 4] = __builtin_shufflevector(b[i], b[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
-  }
-}
-
 // clamp(trunc(v / 16), -128, 127) for every lane.
 TRANSFORM_INLINE Row Limit(Row v) {
   const Row t = v / 16;  // toward zero
@@ -89,48 +70,43 @@ TRANSFORM_INLINE Row Limit(Row v) {
   return floor < high ? floor : high;
 }
 
-TRANSFORM_INLINE void StoreLimited(Row* rows, int32_t* samples) {
+// The limited samples of a transformed block: `rows` holds its columns.
+TRANSFORM_INLINE void LimitAll(Row* rows) {
   for (int i = 0; i < 8; ++i) rows[i] = Limit(rows[i]);
-  __builtin_memcpy(samples, rows, sizeof(Row) * 8);
 }
 
 // Columns first (lane c of every row), then, transposed, the rows; the results stay
-// transposed: column after column. kLowRows / kLowColumns: rows / columns 4 ... 7 of the
-// coefficients are 0.
-template <bool kLowRows, bool kLowColumns>
-TRANSFORM_INLINE void TransformBlock(int32_t* coefficients, int32_t* samples) {
+// transposed: column after column, which is how the strip's diagonals take them.
+TRANSFORM_INLINE void TransformBlock(int32_t* coefficients, int32_t* diagonals) {
   Row rows[8];
   __builtin_memcpy(rows, coefficients, sizeof rows);
   __builtin_memset(coefficients, 0, sizeof rows);
-  Transform8<kLowRows>(rows);
-  Transpose(rows);
-  Transform8<kLowColumns>(rows);
-  StoreLimited(rows, samples);
+  Transform8<false>(rows);
+  Transpose8(rows);
+  Transform8<false>(rows);
+  LimitAll(rows);
+  StoreBlockDiagonals(rows, diagonals);
 }
 
-}  // namespace
-
-// Cloned for machines with wide vectors; the same result on every machine.
-MEDIA_MACHINE_COPIES void InverseTransform(int32_t* coefficients, int32_t* samples, uint8_t reach) {
-  if (reach & kLowerRows) {
-    if (reach & kRightColumns) {
-      TransformBlock<false, false>(coefficients, samples);
-    } else {
-      TransformBlock<false, true>(coefficients, samples);
-    }
-  } else if (reach & kRightColumns) {
-    TransformBlock<true, false>(coefficients, samples);
-  } else {
-    TransformBlock<true, true>(coefficients, samples);
-  }
+// Whether any coefficient outside rows 0 ... 3, columns 0 ... 3 is non-zero.
+TRANSFORM_INLINE bool ReachesFar(const int32_t* coefficients) {
+  Row rows[8];
+  __builtin_memcpy(rows, coefficients, sizeof rows);
+  const Row rightHalf = {0, 0, 0, 0, -1, -1, -1, -1};
+  Row far =
+      rows[4] | rows[5] | rows[6] | rows[7] | ((rows[0] | rows[1] | rows[2] | rows[3]) & rightHalf);
+  far |= __builtin_shufflevector(far, far, 4, 5, 6, 7, 0, 1, 2, 3);
+  far |= __builtin_shufflevector(far, far, 2, 3, 0, 1, 6, 7, 4, 5);
+  far |= __builtin_shufflevector(far, far, 1, 0, 3, 2, 5, 4, 7, 6);
+  return far[0] != 0;
 }
 
-// Both blocks have their coefficients in rows 0 ... 3, columns 0 ... 3, so one vector holds
-// a row of each: lanes 0 ... 3 the first block's, lanes 4 ... 7 the second's. The column
-// pass does both blocks at once; after the transposition vectors 0 ... 3 are the first
-// block's columns and 4 ... 7 the second's, each transformed with its upper half 0.
-MEDIA_MACHINE_COPIES void InverseTransformLowPair(int32_t* first, int32_t* second,
-                                                  int32_t* firstSamples, int32_t* secondSamples) {
+// Two blocks with their coefficients in rows 0 ... 3, columns 0 ... 3: one vector holds a
+// row of each, lanes 0 ... 3 the first block's, lanes 4 ... 7 the second's. The column pass
+// does both blocks at once; after the transposition vectors 0 ... 3 are the first block's
+// columns and 4 ... 7 the second's, each transformed with its upper half 0.
+TRANSFORM_INLINE void TransformNearPair(int32_t* first, int32_t* second, int32_t* firstDiagonals,
+                                        int32_t* secondDiagonals) {
   Row rows[8] = {};
   for (int r = 0; r < 4; ++r) {
     __builtin_memcpy(&rows[r], first + r * 8, 16);
@@ -139,19 +115,39 @@ MEDIA_MACHINE_COPIES void InverseTransformLowPair(int32_t* first, int32_t* secon
     __builtin_memset(second + r * 8, 0, 16);
   }
   Transform8<true>(rows);
-  Transpose(rows);
+  Transpose8(rows);
   Row other[8] = {rows[4], rows[5], rows[6], rows[7]};
   Transform8<true>(rows);
   Transform8<true>(other);
-  StoreLimited(rows, firstSamples);
-  StoreLimited(other, secondSamples);
+  LimitAll(rows);
+  LimitAll(other);
+  StoreBlockDiagonals(rows, firstDiagonals);
+  StoreBlockDiagonals(other, secondDiagonals);
 }
 
-void InverseTransformDcOnly(int32_t* coefficients, int32_t* samples) {
-  // With only the first coefficient set every pass copies it to all eight outputs.
-  const int32_t sample = LimitSample(coefficients[0]);
-  coefficients[0] = 0;
-  for (int i = 0; i < 64; ++i) samples[i] = sample;
+}  // namespace
+
+// Cloned for machines with wide vectors; the same result on every machine.
+MEDIA_MACHINE_COPIES void TransformPixelBlocks(ComponentBlock* blocks, int count,
+                                               ColourPlanes& planes, int x) {
+  int32_t* const luma = planes.Diagonals(0);
+  int32_t* const cb = planes.Diagonals(1);
+  int32_t* const cr = planes.Diagonals(2);
+  for (int i = 0; i < count; ++i) {
+    ComponentBlock* const block = blocks + 3 * i;
+    const size_t at = static_cast<size_t>(x + 8 * i) * 8;
+    // Which way a block takes depends on the picture, so a choice is often guessed wrong
+    // and costs more than it saves. Luma is rarely smooth: it always takes the whole
+    // transform. Chroma mostly is: when both blocks (flat ones too) stay within their first
+    // four rows and columns, they share one column pass.
+    TransformBlock(block[0].coefficients, luma + at);
+    if (ReachesFar(block[1].coefficients) || ReachesFar(block[2].coefficients)) {
+      TransformBlock(block[1].coefficients, cb + at);
+      TransformBlock(block[2].coefficients, cr + at);
+    } else {
+      TransformNearPair(block[1].coefficients, block[2].coefficients, cb + at, cr + at);
+    }
+  }
 }
 
 }  // namespace media
