@@ -74,6 +74,9 @@ struct Vectors {
   typedef uint64_t Quads __attribute__((vector_size(4 * Lanes)));
   // Output pixels.
   typedef uint16_t Pixels __attribute__((vector_size(2 * Lanes)));
+  // Two vectors of sums side by side, and as output pixels.
+  typedef uint32_t TwoSums __attribute__((vector_size(8 * Lanes)));
+  typedef uint16_t TwoPixels __attribute__((vector_size(4 * Lanes)));
 };
 
 template <class V>
@@ -81,6 +84,29 @@ template <class V>
   V v;
   std::memcpy(&v, p, sizeof v);
   return v;
+}
+
+// Stores the output pixels of one vector, or of two (Count 2), held one a lane in the low
+// halves of pixels, to out[0] and out[1]; the two are narrowed together.
+template <int Count, class Sums, size_t... I>
+[[gnu::always_inline]] inline void StoreWith(Pixel16* const* out, int x, const Sums* pixels,
+                                             std::index_sequence<I...>) {
+  constexpr int Lanes = sizeof...(I);
+  using Vectors = Vectors<Lanes>;
+  const typename Vectors::TwoSums both =
+      __builtin_shufflevector(pixels[0], pixels[Count - 1], I..., (Lanes + I)...);
+  const auto narrowed = __builtin_convertvector(both, typename Vectors::TwoPixels);
+  const typename Vectors::Pixels first = __builtin_shufflevector(narrowed, narrowed, I...);
+  std::memcpy(out[0] + x, &first, sizeof first);
+  if constexpr (Count == 2) {
+    const typename Vectors::Pixels second =
+        __builtin_shufflevector(narrowed, narrowed, (Lanes + I)...);
+    std::memcpy(out[1] + x, &second, sizeof second);
+  }
+}
+template <int Count, class Sums>
+[[gnu::always_inline]] inline void Store(Pixel16* const* out, int x, const Sums* pixels) {
+  StoreWith<Count>(out, x, pixels, std::make_index_sequence<sizeof(Sums) / 4>());
 }
 
 // Entry i of the result is entry Pattern::Index(i) of a, or of b for indices from the
@@ -93,6 +119,23 @@ template <class Pattern, class V>
 [[gnu::always_inline]] inline V Permute(V a, V b) {
   return PermuteWith<Pattern>(a, b, std::make_index_sequence<sizeof(V) / sizeof(a[0])>());
 }
+template <class Pattern, class V>
+[[gnu::always_inline]] inline V Permute(V a) {
+  return Permute<Pattern>(a, a);
+}
+
+// Permute<Pattern>(a) with the entries for which Pattern::Kept is false cleared and the
+// others masked with kept. (Clearing by a mask rather than by shuffling zeros in keeps to
+// the cheapest shuffles.)
+template <class Pattern, class V, size_t... I>
+[[gnu::always_inline]] inline V PermuteMaskedWith(V a, uint32_t kept, std::index_sequence<I...>) {
+  const V mask = {(Pattern::Kept(I) ? kept : 0u)...};
+  return Permute<Pattern>(a) & mask;
+}
+template <class Pattern, class V>
+[[gnu::always_inline]] inline V PermuteMasked(V a, uint32_t kept) {
+  return PermuteMaskedWith<Pattern>(a, kept, std::make_index_sequence<sizeof(V) / sizeof(a[0])>());
+}
 
 // Lane k of a vector whose first output has parity Parity (of x + y) averages the diagonal
 // neighbours when k + Parity is even.
@@ -101,35 +144,37 @@ constexpr bool Diagonal(int lane, int parity) {
 }
 
 // Pairs: both halves of lane k take the lane's even column (diagonal lanes) or odd column
-// (axial lanes) of a.
+// (axial lanes).
 template <int Parity>
 struct ColumnOfLane {
   static constexpr int Index(int i) { return i / 2 * 2 + (Diagonal(i / 2, Parity) ? 0 : 1); }
 };
-// Pairs: both halves of lane k take the lane's even column of a (diagonal lanes) or of b
-// (axial lanes).
+// Pairs: both halves of lane k take the lane's even column.
+struct EvenColumnOfLane {
+  static constexpr int Index(int i) { return i / 2 * 2; }
+};
+// Sums: diagonal lanes from a, axial lanes from b.
 template <int Lanes, int Parity>
-struct EvenColumnOf {
-  static constexpr int Index(int i) {
-    return i / 2 * 2 + (Diagonal(i / 2, Parity) ? 0 : 2 * Lanes);
-  }
+struct DiagonalFromFirst {
+  static constexpr int Index(int i) { return Diagonal(i, Parity) ? i : Lanes + i; }
 };
 // Sums: the second lane of every pair moves into both lanes of the next pair within its group
-// of four, zeros (from b) into the first pair.
-template <int Lanes>
+// of four; the first pair is cleared.
 struct PairUpInGroup {
-  static constexpr int Index(int i) { return i % 4 >= 2 ? i / 4 * 4 + 1 : Lanes; }
+  static constexpr int Index(int i) { return i / 4 * 4 + 1; }
+  static constexpr bool Kept(int i) { return i % 4 >= 2; }
 };
-// Sums: every lane takes the last lane of the group of four before its own, zeros (from b)
-// the first group.
-template <int Lanes>
+// Sums: every lane takes the last lane of the group of four before its own; the first group
+// is cleared.
 struct LastOfGroupBefore {
-  static constexpr int Index(int i) { return i >= 4 ? i / 4 * 4 - 1 : Lanes; }
+  static constexpr int Index(int i) { return i >= 4 ? i / 4 * 4 - 1 : 0; }
+  static constexpr bool Kept(int i) { return i >= 4; }
 };
-// Sums: groups of four lanes move Shift groups up, zeros (from b) come in.
-template <int Lanes, int Shift>
+// Sums: groups of four lanes move Shift groups up; the first Shift groups are cleared.
+template <int Shift>
 struct UpByGroups {
-  static constexpr int Index(int i) { return i >= 4 * Shift ? i - 4 * Shift : Lanes; }
+  static constexpr int Index(int i) { return i >= 4 * Shift ? i - 4 * Shift : 0; }
+  static constexpr bool Kept(int i) { return i >= 4 * Shift; }
 };
 // Sums: every lane takes the last lane.
 template <int Lanes>
@@ -159,66 +204,66 @@ template <int Lanes, int Parity>
   // 2x + 1, below 2x + 1, middle 2x, middle 2x + 2.
   const auto pixel = [](Pairs pairs) { return (Sums)pairs & SpreadMask; };
   const auto pairs = [](Sums sums) { return (Pairs)sums; };
-  return pixel(Permute<ColumnOfLane<Parity>>(pairs(above), pairs(above))) +
-         pixel(Permute<ColumnOfLane<Parity>>(pairs(below), pairs(below))) +
-         pixel(Permute<EvenColumnOf<Lanes, Parity>>(pairs(aboveNext), pairs(middle))) +
-         pixel(Permute<EvenColumnOf<Lanes, Parity>>(pairs(belowNext), pairs(middleNext)));
+  const auto evenColumn = [&](Sums diagonal, Sums axial) {
+    return pixel(Permute<EvenColumnOfLane>(
+        pairs(Permute<DiagonalFromFirst<Lanes, Parity>>(diagonal, axial))));
+  };
+  return pixel(Permute<ColumnOfLane<Parity>>(pairs(above))) +
+         pixel(Permute<ColumnOfLane<Parity>>(pairs(below))) + evenColumn(aboveNext, middle) +
+         evenColumn(belowNext, middleNext);
 }
 
-// Output pixels of one vector of sums. carry holds in every lane the carry into the first
-// lane and is left holding the carry into the next vector; laneCarries receives the carry
-// into each lane.
+// Output pixels of one vector of sums, one a lane in the low halves. carry holds in every lane the
+// carry into the first lane and is left holding the carry into the next vector; laneCarries
+// receives the carry into each lane.
 //
 // The prefix sums stay exact: a group of four lanes sums at most 4 x 124 in red and blue and
 // 4 x 252 in green, and the carries added from earlier groups and vectors are at most 3 each,
 // which leaves blue (bits 0-10), red (11-20) and green (21-31) far from their neighbours.
 template <int Lanes>
-[[gnu::always_inline]] inline typename Vectors<Lanes>::Pixels Average(
+[[gnu::always_inline]] inline typename Vectors<Lanes>::Sums Average(
     typename Vectors<Lanes>::Sums sums, typename Vectors<Lanes>::Sums& carry,
     typename Vectors<Lanes>::Sums& laneCarries) {
   using Sums = typename Vectors<Lanes>::Sums;
   using Quads = typename Vectors<Lanes>::Quads;
-  const Sums zero = {};
   // Within pairs of lanes, then within groups of four.
   Sums prefix = sums + (Sums)((Quads)sums << 32);
-  prefix += Permute<PairUpInGroup<Lanes>>(prefix, zero);
+  prefix += PermuteMasked<PairUpInGroup>(prefix, ~0u);
   if constexpr (Lanes > 4) {
     // The totals of the groups before each group, only their carries.
-    Sums earlier = Permute<LastOfGroupBefore<Lanes>>(prefix, zero) & SpreadCarry;
+    Sums earlier = PermuteMasked<LastOfGroupBefore>(prefix, SpreadCarry);
     if constexpr (Lanes > 8) {
       static_assert(Lanes == 16);
-      earlier += Permute<UpByGroups<Lanes, 1>>(earlier, zero);
-      earlier += Permute<UpByGroups<Lanes, 2>>(earlier, zero);
+      earlier += PermuteMasked<UpByGroups<1>>(earlier, ~0u);
+      earlier += PermuteMasked<UpByGroups<2>>(earlier, ~0u);
     }
     prefix += earlier;
   }
   laneCarries = (carry + prefix - sums) & SpreadCarry;
-  carry = (carry + Permute<LastLane<Lanes>>(prefix, zero)) & SpreadCarry;
-  const Sums average = (sums + laneCarries) >> 2;
-  return __builtin_convertvector((average & 0xF81Fu) | (average >> 16 & 0x07E0u),
-                                 typename Vectors<Lanes>::Pixels);
+  carry = (carry + Permute<LastLane<Lanes>>(prefix)) & SpreadCarry;
+  // The dropped bits of red and green cleared before the shift (blue's fall out), the spread
+  // average's halves fold into the pixel; the high half is left over.
+  const Sums average = ((sums + laneCarries) & ~(SpreadCarry & ~3u)) >> 2;
+  return average | average >> 16;
 }
 
-// Filters the Lanes outputs from x on, given the carry into x in every lane, which it
-// advances past them; returns the carry into each of them.
+// The output pixels of the Lanes outputs from x on, one a lane, given the carry into x in
+// every lane, which it advances past them; laneCarries receives the carry into each.
 template <int Lanes, int Parity>
 [[gnu::always_inline]] inline typename Vectors<Lanes>::Sums FilterVector(
-    const Pixel16* row0, const Pixel16* row1, const Pixel16* row2, Pixel16* out, int x,
-    typename Vectors<Lanes>::Sums& carry) {
+    const Pixel16* row0, const Pixel16* row1, const Pixel16* row2, int x,
+    typename Vectors<Lanes>::Sums& carry, typename Vectors<Lanes>::Sums& laneCarries) {
   using Sums = typename Vectors<Lanes>::Sums;
   const ptrdiff_t c = 2 * static_cast<ptrdiff_t>(x);
-  Sums laneCarries;
-  const auto pixels =
-      Average<Lanes>(NeighbourSums<Lanes, Parity>(Load<Sums>(row0 + c), Load<Sums>(row0 + c + 2),
-                                                  Load<Sums>(row1 + c), Load<Sums>(row1 + c + 2),
-                                                  Load<Sums>(row2 + c), Load<Sums>(row2 + c + 2)),
-                     carry, laneCarries);
-  std::memcpy(out + x, &pixels, sizeof pixels);
-  return laneCarries;
+  return Average<Lanes>(
+      NeighbourSums<Lanes, Parity>(Load<Sums>(row0 + c), Load<Sums>(row0 + c + 2),
+                                   Load<Sums>(row1 + c), Load<Sums>(row1 + c + 2),
+                                   Load<Sums>(row2 + c), Load<Sums>(row2 + c + 2)),
+      carry, laneCarries);
 }
 
-// The last Lanes outputs of a row, x = width - Lanes on; their right neighbours are read
-// from the same pixel pairs, one lane on, and the last lane's mirrored.
+// The last Lanes outputs of a row, x = width - Lanes on, given the carry into x; their right
+// neighbours are read from the same pixel pairs, one lane on, and the last lane's mirrored.
 template <int Lanes, int Parity>
 [[gnu::always_inline]] inline void FilterLastVector(const Pixel16* row0, const Pixel16* row1,
                                                     const Pixel16* row2, Pixel16* out, int x,
@@ -227,36 +272,27 @@ template <int Lanes, int Parity>
   const ptrdiff_t c = 2 * static_cast<ptrdiff_t>(x);
   const Sums above = Load<Sums>(row0 + c), middle = Load<Sums>(row1 + c),
              below = Load<Sums>(row2 + c);
-  const auto next = [](Sums pairs) { return Permute<NextLaneMirrored<Lanes>>(pairs, pairs); };
+  const auto next = [](Sums pairs) { return Permute<NextLaneMirrored<Lanes>>(pairs); };
   Sums laneCarries;
-  const auto pixels = Average<Lanes>(
+  const Sums pixels = Average<Lanes>(
       NeighbourSums<Lanes, Parity>(above, next(above), middle, next(middle), below, next(below)),
       carry, laneCarries);
-  std::memcpy(out + x, &pixels, sizeof pixels);
+  Store<1>(&out, x, &pixels);
 }
 
-// One output row of a picture at least Lanes wide; RowParity is y & 1.
+// Ends a row after its whole vectors up to x: the last vector ends at the last column; when
+// the width is not a multiple of Lanes it overlaps the one before, and its carry is that
+// vector's carry into its first lane. RowParity is y & 1.
 template <int Lanes, int RowParity>
-[[gnu::always_inline]] inline void FilterVectorRow(const Pixel16* row0, const Pixel16* row1,
-                                                   const Pixel16* row2, Pixel16* out, int width) {
-  using Sums = typename Vectors<Lanes>::Sums;
-  Sums carry = {}, laneCarries = {};
-  // Whole vectors whose right neighbours lie inside the row; the carries into the lanes of
-  // the last of them are kept.
-  int x = 0;
-  for (; x + 2 * Lanes < width; x += Lanes)
-    FilterVector<Lanes, RowParity>(row0, row1, row2, out, x, carry);
-  if (x + Lanes < width) {
-    laneCarries = FilterVector<Lanes, RowParity>(row0, row1, row2, out, x, carry);
-    x += Lanes;
-  }
-  // The last vector ends at the last column; when the width is not a multiple of Lanes it
-  // overlaps the one before, and its carry is that vector's carry into its first lane.
+[[gnu::always_inline]] inline void FilterRowEnd(const Pixel16* row0, const Pixel16* row1,
+                                                const Pixel16* row2, Pixel16* out, int width, int x,
+                                                typename Vectors<Lanes>::Sums carry,
+                                                typename Vectors<Lanes>::Sums laneCarries) {
   const int last = width - Lanes;
   if (last < x) {
     uint32_t carries[Lanes];
     std::memcpy(carries, &laneCarries, sizeof carries);
-    carry = Sums{} + carries[last - (x - Lanes)];
+    carry = typename Vectors<Lanes>::Sums{} + carries[last - (x - Lanes)];
   }
   if ((last & 1) == 0)
     FilterLastVector<Lanes, RowParity>(row0, row1, row2, out, last, carry);
@@ -264,29 +300,63 @@ template <int Lanes, int RowParity>
     FilterLastVector<Lanes, 1 - RowParity>(row0, row1, row2, out, last, carry);
 }
 
+// Output rows y (even) and, when Rows is 2, y + 1 of a picture at least Lanes wide, from the
+// 2 Rows + 1 source rows from 2y on. The two rows' carries are independent, so working on
+// both at once keeps more of the processor busy.
+template <int Lanes, int Rows>
+[[gnu::always_inline]] inline void FilterVectorRows(const Pixel16* const* rows, Pixel16* const* out,
+                                                    int width) {
+  using Sums = typename Vectors<Lanes>::Sums;
+  Sums carry[Rows] = {}, laneCarries[Rows] = {};
+  const auto filterVectors = [&](int x, Sums(&carries)[Rows]) {
+    Sums pixels[Rows];
+    pixels[0] = FilterVector<Lanes, 0>(rows[0], rows[1], rows[2], x, carry[0], carries[0]);
+    if constexpr (Rows == 2)
+      pixels[1] = FilterVector<Lanes, 1>(rows[2], rows[3], rows[4], x, carry[1], carries[1]);
+    Store<Rows>(out, x, pixels);
+  };
+  // Whole vectors whose right neighbours lie inside the row; the carries into the lanes of
+  // the last of them are kept.
+  int x = 0;
+  for (; x + 2 * Lanes < width; x += Lanes) {
+    Sums dropped[Rows];
+    filterVectors(x, dropped);
+  }
+  if (x + Lanes < width) {
+    filterVectors(x, laneCarries);
+    x += Lanes;
+  }
+  FilterRowEnd<Lanes, 0>(rows[0], rows[1], rows[2], out[0], width, x, carry[0], laneCarries[0]);
+  if constexpr (Rows == 2)
+    FilterRowEnd<Lanes, 1>(rows[2], rows[3], rows[4], out[1], width, x, carry[1], laneCarries[1]);
+}
+
 template <int Lanes>
 [[gnu::always_inline]] inline void FilterDown(const Pixel16* source, int width, int height,
                                               Pixel16* destination, ptrdiff_t destinationPitch,
                                               bool pictureBottom) {
-  // Rows of the output whose row below the sample point the source holds.
-  const int fullRows = pictureBottom ? height - 1 : height;
   const ptrdiff_t sourceWidth = 2 * static_cast<ptrdiff_t>(width);
-  for (int y = 0; y < height; ++y) {
-    const Pixel16* row0 = source + 2 * y * sourceWidth;
-    const Pixel16* row1 = row0 + sourceWidth;
-    // Below the last row the row above the sample point stands in for the missing one.
-    const Pixel16* row2 = y < fullRows ? row1 + sourceWidth : row0;
-    Pixel16* out = destination + y * destinationPitch;
-    const bool even = (y & 1) == 0;
+  // Source rows from 2y on; below the last row of the picture the row above the sample point
+  // stands in for the missing one.
+  const int sourceRows = 2 * height + (pictureBottom ? 0 : 1);
+  const auto rowsFrom = [&](int y, const Pixel16*(&rows)[5]) {
+    for (int k = 0; k < 5; ++k) {
+      const int r = 2 * y + k;
+      rows[k] = source + (r < sourceRows ? r : 2 * height - 2) * sourceWidth;
+    }
+  };
+  for (int y = 0; y < height; y += 2) {
+    const Pixel16* rows[5];
+    rowsFrom(y, rows);
+    Pixel16* const out[2] = {destination + y * destinationPitch,
+                             destination + (y + 1) * destinationPitch};
     if (width < Lanes) {
-      if (even)
-        FilterRow<true>(row0, row1, row2, out, width);
-      else
-        FilterRow<false>(row0, row1, row2, out, width);
-    } else if (even) {
-      FilterVectorRow<Lanes, 0>(row0, row1, row2, out, width);
+      FilterRow<true>(rows[0], rows[1], rows[2], out[0], width);
+      if (y + 1 < height) FilterRow<false>(rows[2], rows[3], rows[4], out[1], width);
+    } else if (y + 1 < height) {
+      FilterVectorRows<Lanes, 2>(rows, out, width);
     } else {
-      FilterVectorRow<Lanes, 1>(row0, row1, row2, out, width);
+      FilterVectorRows<Lanes, 1>(rows, out, width);
     }
   }
 }
