@@ -79,8 +79,9 @@ TRANSFORM_INLINE void LimitAll(Row* rows) {
 // transposed: column after column, which is how the strip's diagonals take them.
 TRANSFORM_INLINE void TransformBlock(int32_t* coefficients, int32_t* diagonals) {
   Row rows[8];
-  __builtin_memcpy(rows, coefficients, sizeof rows);
-  __builtin_memset(coefficients, 0, sizeof rows);
+  LoadRows(coefficients, rows);
+  const Row zero[8] = {};
+  StoreRows(coefficients, zero);
   Transform8<false>(rows);
   Transpose8(rows);
   Transform8<false>(rows);
@@ -91,7 +92,7 @@ TRANSFORM_INLINE void TransformBlock(int32_t* coefficients, int32_t* diagonals) 
 // Whether any coefficient outside rows 0 ... 3, columns 0 ... 3 is non-zero.
 TRANSFORM_INLINE bool ReachesFar(const int32_t* coefficients) {
   Row rows[8];
-  __builtin_memcpy(rows, coefficients, sizeof rows);
+  LoadRows(coefficients, rows);
   const Row rightHalf = {0, 0, 0, 0, -1, -1, -1, -1};
   Row far =
       rows[4] | rows[5] | rows[6] | rows[7] | ((rows[0] | rows[1] | rows[2] | rows[3]) & rightHalf);
@@ -107,12 +108,16 @@ TRANSFORM_INLINE bool ReachesFar(const int32_t* coefficients) {
 // columns and 4 ... 7 the second's, each transformed with its upper half 0.
 TRANSFORM_INLINE void TransformNearPair(int32_t* first, int32_t* second, int32_t* firstDiagonals,
                                         int32_t* secondDiagonals) {
+  using Half = int32_t __attribute__((vector_size(16)));
   Row rows[8] = {};
   for (int r = 0; r < 4; ++r) {
-    __builtin_memcpy(&rows[r], first + r * 8, 16);
-    __builtin_memcpy(reinterpret_cast<int32_t*>(&rows[r]) + 4, second + r * 8, 16);
-    __builtin_memset(first + r * 8, 0, 16);
-    __builtin_memset(second + r * 8, 0, 16);
+    Half left, right;
+    __builtin_memcpy(&left, first + r * 8, sizeof left);
+    __builtin_memcpy(&right, second + r * 8, sizeof right);
+    rows[r] = __builtin_shufflevector(left, right, 0, 1, 2, 3, 4, 5, 6, 7);
+    const Half zero = {};
+    __builtin_memcpy(first + r * 8, &zero, sizeof zero);
+    __builtin_memcpy(second + r * 8, &zero, sizeof zero);
   }
   Transform8<true>(rows);
   Transpose8(rows);

@@ -1,8 +1,9 @@
 #pragma once
-// Functions marked MEDIA_MACHINE_COPIES are compiled twice, for processors with AVX2 and for
-// all others, and the program loader picks the copy for the processor it runs on; both give
-// the same results. A build with PANOPLAY_MEDIA_BASELINE has only the second copy, which is
-// how the tests check that claim on any machine.
+// Functions marked MEDIA_MACHINE_COPIES are compiled three times, for processors with
+// AVX-512 (x86-64-v4: its 32 vector registers hold a whole block without spilling), for those
+// with AVX2 and for all others, and the program loader picks the copy for the processor it
+// runs on; all give the same results. A build with PANOPLAY_MEDIA_BASELINE has only the second
+// copy, which is how the tests check that claim on any machine.
 //
 // MEDIA_BIT_MACHINE_COPIES does the same for processors with the BMI2 shifts, which shift by
 // a variable count in one step, for the bit readers.
@@ -11,6 +12,6 @@
 #define MEDIA_MACHINE_COPIES
 #define MEDIA_BIT_MACHINE_COPIES
 #else
-#define MEDIA_MACHINE_COPIES __attribute__((target_clones("avx2", "default")))
+#define MEDIA_MACHINE_COPIES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #define MEDIA_BIT_MACHINE_COPIES __attribute__((target_clones("bmi2", "default")))
 #endif

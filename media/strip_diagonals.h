@@ -43,7 +43,7 @@ LANES_INLINE void StoreDiagonalsFrom(const Lanes* columns, int32_t* diagonals) {
     } else {
       d = FillDiagonal<kD, kD - 7, 7>(columns[7], columns);
     }
-    __builtin_memcpy(diagonals + kD * 8, &d, sizeof d);
+    StoreLanes(diagonals + kD * 8, d);
     StoreDiagonalsFrom<kD + 1>(columns, diagonals);
   }
 }

@@ -11,10 +11,23 @@ using Lanes = int32_t __attribute__((vector_size(32)));
 
 #define LANES_INLINE inline __attribute__((always_inline))
 
+// Whole vectors to and from memory, one move each. (A memcpy of several vectors may be
+// split into narrower moves, whose stores a wide load then cannot take over: it waits.)
 LANES_INLINE Lanes LoadLanes(const int32_t* p) {
   Lanes v;
   __builtin_memcpy(&v, p, sizeof v);
   return v;
+}
+LANES_INLINE void StoreLanes(int32_t* p, Lanes v) {
+  __builtin_memcpy(p, &v, sizeof v);
+}
+
+// Eight rows of eight from memory and back.
+LANES_INLINE void LoadRows(const int32_t* p, Lanes* rows) {
+  for (int i = 0; i < 8; ++i) rows[i] = LoadLanes(p + 8 * i);
+}
+LANES_INLINE void StoreRows(int32_t* p, const Lanes* rows) {
+  for (int i = 0; i < 8; ++i) StoreLanes(p + 8 * i, rows[i]);
 }
 
 // m[i][j] becomes m[j][i].
