@@ -202,15 +202,23 @@ template <int Lanes, int Parity>
   // Each lane with one pixel in both halves, which the mask turns into its spread form.
   // Diagonal lanes: above 2x, below 2x, above 2x + 2, below 2x + 2. Axial lanes: above
   // 2x + 1, below 2x + 1, middle 2x, middle 2x + 2.
-  const auto pixel = [](Pairs pairs) { return (Sums)pairs & SpreadMask; };
-  const auto pairs = [](Sums sums) { return (Pairs)sums; };
-  const auto evenColumn = [&](Sums diagonal, Sums axial) {
-    return pixel(Permute<EvenColumnOfLane>(
-        pairs(Permute<DiagonalFromFirst<Lanes, Parity>>(diagonal, axial))));
-  };
-  return pixel(Permute<ColumnOfLane<Parity>>(pairs(above))) +
-         pixel(Permute<ColumnOfLane<Parity>>(pairs(below))) + evenColumn(aboveNext, middle) +
-         evenColumn(belowNext, middleNext);
+  using Column = ColumnOfLane<Parity>;
+  using FromFirst = DiagonalFromFirst<Lanes, Parity>;
+  return ((Sums)Permute<Column>((Pairs)above) & SpreadMask) +
+         ((Sums)Permute<Column>((Pairs)below) & SpreadMask) +
+         ((Sums)Permute<EvenColumnOfLane>((Pairs)Permute<FromFirst>(aboveNext, middle)) &
+          SpreadMask) +
+         ((Sums)Permute<EvenColumnOfLane>((Pairs)Permute<FromFirst>(belowNext, middleNext)) &
+          SpreadMask);
+}
+
+// The pixels of sums with their carries added, one a lane in the low halves: the dropped bits
+// of red and green are cleared before the shift (blue's fall out), then the spread average's
+// halves fold into the pixel; the high half is left over.
+template <class Sums>
+[[gnu::always_inline]] inline Sums PixelsOf(Sums sums) {
+  const Sums average = (sums & ~(SpreadCarry & ~3u)) >> 2;
+  return average | average >> 16;
 }
 
 // Output pixels of one vector of sums, one a lane in the low halves. carry holds in every lane the
@@ -241,10 +249,28 @@ template <int Lanes>
   }
   laneCarries = (carry + prefix - sums) & SpreadCarry;
   carry = (carry + Permute<LastLane<Lanes>>(prefix)) & SpreadCarry;
-  // The dropped bits of red and green cleared before the shift (blue's fall out), the spread
-  // average's halves fold into the pixel; the high half is left over.
-  const Sums average = ((sums + laneCarries) & ~(SpreadCarry & ~3u)) >> 2;
-  return average | average >> 16;
+  return PixelsOf(sums + laneCarries);
+}
+
+// The four-neighbour sums of Lanes outputs of a row from x on; Last: the last outputs of the
+// row, whose right neighbours are read from the same pixel pairs, one lane on, and the last
+// lane's mirrored.
+template <int Lanes, int Parity, bool Last>
+[[gnu::always_inline]] inline typename Vectors<Lanes>::Sums RowSums(const Pixel16* row0,
+                                                                    const Pixel16* row1,
+                                                                    const Pixel16* row2, int x) {
+  using Sums = typename Vectors<Lanes>::Sums;
+  const ptrdiff_t c = 2 * static_cast<ptrdiff_t>(x);
+  const Sums above = Load<Sums>(row0 + c), middle = Load<Sums>(row1 + c),
+             below = Load<Sums>(row2 + c);
+  if constexpr (Last) {
+    using Next = NextLaneMirrored<Lanes>;
+    return NeighbourSums<Lanes, Parity>(above, Permute<Next>(above), middle, Permute<Next>(middle),
+                                        below, Permute<Next>(below));
+  } else {
+    return NeighbourSums<Lanes, Parity>(above, Load<Sums>(row0 + c + 2), middle,
+                                        Load<Sums>(row1 + c + 2), below, Load<Sums>(row2 + c + 2));
+  }
 }
 
 // The output pixels of the Lanes outputs from x on, one a lane, given the carry into x in
@@ -253,30 +279,17 @@ template <int Lanes, int Parity>
 [[gnu::always_inline]] inline typename Vectors<Lanes>::Sums FilterVector(
     const Pixel16* row0, const Pixel16* row1, const Pixel16* row2, int x,
     typename Vectors<Lanes>::Sums& carry, typename Vectors<Lanes>::Sums& laneCarries) {
-  using Sums = typename Vectors<Lanes>::Sums;
-  const ptrdiff_t c = 2 * static_cast<ptrdiff_t>(x);
-  return Average<Lanes>(
-      NeighbourSums<Lanes, Parity>(Load<Sums>(row0 + c), Load<Sums>(row0 + c + 2),
-                                   Load<Sums>(row1 + c), Load<Sums>(row1 + c + 2),
-                                   Load<Sums>(row2 + c), Load<Sums>(row2 + c + 2)),
-      carry, laneCarries);
+  return Average<Lanes>(RowSums<Lanes, Parity, false>(row0, row1, row2, x), carry, laneCarries);
 }
 
-// The last Lanes outputs of a row, x = width - Lanes on, given the carry into x; their right
-// neighbours are read from the same pixel pairs, one lane on, and the last lane's mirrored.
+// The last Lanes outputs of a row, x = width - Lanes on, given the carry into x.
 template <int Lanes, int Parity>
 [[gnu::always_inline]] inline void FilterLastVector(const Pixel16* row0, const Pixel16* row1,
                                                     const Pixel16* row2, Pixel16* out, int x,
                                                     typename Vectors<Lanes>::Sums carry) {
-  using Sums = typename Vectors<Lanes>::Sums;
-  const ptrdiff_t c = 2 * static_cast<ptrdiff_t>(x);
-  const Sums above = Load<Sums>(row0 + c), middle = Load<Sums>(row1 + c),
-             below = Load<Sums>(row2 + c);
-  const auto next = [](Sums pairs) { return Permute<NextLaneMirrored<Lanes>>(pairs); };
-  Sums laneCarries;
-  const Sums pixels = Average<Lanes>(
-      NeighbourSums<Lanes, Parity>(above, next(above), middle, next(middle), below, next(below)),
-      carry, laneCarries);
+  typename Vectors<Lanes>::Sums laneCarries;
+  const auto pixels =
+      Average<Lanes>(RowSums<Lanes, Parity, true>(row0, row1, row2, x), carry, laneCarries);
   Store<1>(&out, x, &pixels);
 }
 
