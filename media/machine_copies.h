@@ -8,9 +8,13 @@
 // MEDIA_BIT_MACHINE_COPIES does the same for processors with the BMI2 shifts, which shift by
 // a variable count in one step, for the bit readers.
 
-#ifdef PANOPLAY_MEDIA_BASELINE
+#if defined(PANOPLAY_MEDIA_BASELINE)
 #define MEDIA_MACHINE_COPIES
 #define MEDIA_BIT_MACHINE_COPIES
+#elif defined(PANOPLAY_MEDIA_AVX2)
+// Only the AVX2 copy, for the tests of that copy on machines that would pick another.
+#define MEDIA_MACHINE_COPIES __attribute__((target("avx2")))
+#define MEDIA_BIT_MACHINE_COPIES __attribute__((target("bmi2")))
 #else
 #define MEDIA_MACHINE_COPIES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #define MEDIA_BIT_MACHINE_COPIES __attribute__((target_clones("bmi2", "default")))
