@@ -221,9 +221,9 @@ template <class Sums>
   return average | average >> 16;
 }
 
-// Output pixels of one vector of sums, one a lane in the low halves. carry holds in every lane the
-// carry into the first lane and is left holding the carry into the next vector; laneCarries
-// receives the carry into each lane.
+// Output pixels of one vector of sums, one a lane in the low halves. carry holds in every
+// lane the carry into the first lane and is left holding the carry into the next vector;
+// laneCarries receives the carry into each lane.
 //
 // The prefix sums stay exact: a group of four lanes sums at most 4 x 124 in red and blue and
 // 4 x 252 in green, and the carries added from earlier groups and vectors are at most 3 each,
@@ -361,8 +361,8 @@ template <int Lanes>
   for (int y = 0; y < height; y += 2) {
     const Pixel16* rows[5];
     rowsFrom(y, rows);
-    Pixel16* const out[2] = {destination + y * destinationPitch,
-                             destination + (y + 1) * destinationPitch};
+    Pixel16* const first = destination + y * destinationPitch;
+    Pixel16* const out[2] = {first, y + 1 < height ? first + destinationPitch : nullptr};
     if (width < Lanes) {
       FilterRow<true>(rows[0], rows[1], rows[2], out[0], width);
       if (y + 1 < height) FilterRow<false>(rows[2], rows[3], rows[4], out[1], width);

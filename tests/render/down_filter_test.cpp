@@ -65,7 +65,8 @@ TEST(DownFilter, EveryCopyAveragesFourNeighboursAndCarriesTheDroppedBitsAlongThe
   const struct {
     int height;
     bool pictureBottom, bright;
-  } bands[] = {{5, true, false}, {1, true, true}, {2, false, false}, {16, false, true}};
+  } bands[] = {
+      {5, true, false}, {1, true, true}, {2, false, false}, {3, false, true}, {16, false, true}};
   for (Vectors vectors : AllVectors) {
     if (!DownFilter::Supported(vectors)) continue;
     DownFilter filter(vectors);
