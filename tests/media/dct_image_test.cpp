@@ -237,6 +237,65 @@ TEST(DctImage, CodesLongerThanTheLookupMatchReference) {
   }
 }
 
+// Coded values at zig-zag positions (ascending), as the symbols and AC fields of a block.
+struct CodedBlock {
+  std::vector<uint8_t> symbols;
+  std::vector<std::pair<uint32_t, int>> fields;
+};
+CodedBlock CodeBlock(const std::vector<std::pair<int, int>>& values) {
+  CodedBlock block;
+  int next = 1;
+  for (auto [k, value] : values) {
+    int run = k - next;
+    for (; run >= 16; run -= 16) block.symbols.push_back(0xF0);
+    int size = 0;
+    while ((std::abs(value) >> size) != 0) ++size;
+    block.symbols.push_back(static_cast<uint8_t>(run << 4 | size));
+    block.fields.push_back(
+        {static_cast<uint32_t>(value > 0 ? value : value + (1 << size) - 1), size});
+    next = k + 1;
+  }
+  if (next < 64) block.symbols.push_back(0x00);
+  return block;
+}
+
+// Chroma blocks whose coefficients all lie in their first four rows and columns are
+// transformed two at a time; the pairs must give the pixels of one at a time, at the edges
+// of that region, beside flat blocks and beside blocks that reach further.
+TEST(DctImage, SmoothChromaPairsMatchReference) {
+  // Zig-zag positions: 9 is row 3, column 0; 6 row 0, column 3; 24 row 3, column 3;
+  // 10 row 4, column 0; 14 row 0, column 4; 63 the last.
+  const std::vector<std::pair<int, int>> none,
+      corner = {{9, -41}, {24, 37}}, top = {{1, 50}, {6, -29}, {12, 7}},
+      row4 = {{2, 11}, {10, -33}}, column4 = {{3, -6}, {14, 25}}, last = {{5, 3}, {63, -17}};
+  struct Case {
+    const std::vector<std::pair<int, int>>& cb;
+    const std::vector<std::pair<int, int>>& cr;
+  };
+  const Case cases[] = {
+      {corner, top},  {top, corner}, {corner, none},  {none, top},    {none, none},
+      {row4, corner}, {top, row4},   {column4, top},  {corner, last}, {last, column4},
+      {row4, none},   {none, last},  {column4, row4}, {last, last},
+  };
+  const int count = static_cast<int>(std::size(cases));
+  PayloadBuilder builder;
+  for (int i = 0; i < kPictureBlocks; ++i) {
+    const Case& c = cases[i % count];
+    const CodedBlock luma = CodeBlock(i % 3 == 0 ? none : top), cb = CodeBlock(c.cb),
+                     cr = CodeBlock(c.cr);
+    builder.Component(static_cast<int8_t>(i * 7 % 200 - 100), luma.symbols, luma.fields);
+    builder.Component(static_cast<int8_t>(i % 40 - 20), cb.symbols, cb.fields);
+    builder.Component(static_cast<int8_t>(i % 30 - 15), cr.symbols, cr.fields);
+  }
+  const std::vector<uint8_t> payload = builder.Build();
+  for (int bits : {15, 16}) {
+    DctStatus status;
+    const std::vector<uint16_t> pixels = Decode(payload, 60, DctLayout::Picture, bits, &status);
+    EXPECT_EQ(status, DctStatus::Complete);
+    EXPECT_EQ(pixels, ReferencePicture(payload, bits));
+  }
+}
+
 TEST(DctImage, ErrorDiffusionMatchesReferenceOnFlatColours) {
   // Flat colours between the 5-bit levels: only the diffused error makes the pattern,
   // across block edges, row ends and strips.
