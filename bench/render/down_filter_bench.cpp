@@ -53,8 +53,8 @@ void BM_DownFilterBand(benchmark::State& state) {
   Filter(state, BandRows, false);
 }
 
-// The argument is the machine copy: 0 the widest the processor has, 1 AVX-512, 2 AVX2, 3 SSE2.
-BENCHMARK(BM_DownFilterFrame)->DenseRange(0, 3);
-BENCHMARK(BM_DownFilterBand)->DenseRange(0, 3);
+// The argument is the machine copy: 0 the widest the processor has, 1 AVX2, 2 SSE2.
+BENCHMARK(BM_DownFilterFrame)->DenseRange(0, 2);
+BENCHMARK(BM_DownFilterBand)->DenseRange(0, 2);
 
 }  // namespace

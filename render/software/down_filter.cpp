@@ -53,8 +53,8 @@ void FilterRow(const Pixel16* row0, const Pixel16* row1, const Pixel16* row2, Pi
   }
 }
 
-// The vector path filters Lanes outputs of a row at a time, one output a 32-bit lane in
-// spread form.
+// The vector path filters Lanes (4 or 8) outputs of a row at a time, one output a 32-bit lane
+// in spread form.
 //
 // The carry along a row is a running sum. With S_x the four-neighbour sum of output x in one
 // channel and c_x = (S_x + c_{x-1}) & 3 (c_{-1} = 0) the carry out of it, c_x is
@@ -170,12 +170,6 @@ struct LastOfGroupBefore {
   static constexpr int Index(int i) { return i >= 4 ? i / 4 * 4 - 1 : 0; }
   static constexpr bool Kept(int i) { return i >= 4; }
 };
-// Sums: groups of four lanes move Shift groups up; the first Shift groups are cleared.
-template <int Shift>
-struct UpByGroups {
-  static constexpr int Index(int i) { return i >= 4 * Shift ? i - 4 * Shift : 0; }
-  static constexpr bool Kept(int i) { return i >= 4 * Shift; }
-};
 // Sums: every lane takes the last lane.
 template <int Lanes>
 struct LastLane {
@@ -237,16 +231,9 @@ template <int Lanes>
   // Within pairs of lanes, then within groups of four.
   Sums prefix = sums + (Sums)((Quads)sums << 32);
   prefix += PermuteMasked<PairUpInGroup>(prefix, ~0u);
-  if constexpr (Lanes > 4) {
-    // The totals of the groups before each group, only their carries.
-    Sums earlier = PermuteMasked<LastOfGroupBefore>(prefix, SpreadCarry);
-    if constexpr (Lanes > 8) {
-      static_assert(Lanes == 16);
-      earlier += PermuteMasked<UpByGroups<1>>(earlier, ~0u);
-      earlier += PermuteMasked<UpByGroups<2>>(earlier, ~0u);
-    }
-    prefix += earlier;
-  }
+  static_assert(Lanes == 4 || Lanes == 8);
+  // The total of the first group of four, only its carries, into the second.
+  if constexpr (Lanes == 8) prefix += PermuteMasked<LastOfGroupBefore>(prefix, SpreadCarry);
   laneCarries = (carry + prefix - sums) & SpreadCarry;
   carry = (carry + Permute<LastLane<Lanes>>(prefix)) & SpreadCarry;
   return PixelsOf(sums + laneCarries);
@@ -389,11 +376,6 @@ void FilterDownSse2(const Pixel16* source, int width, int height, Pixel16* desti
   FilterDown<8>(source, width, height, destination, destinationPitch, pictureBottom);
 }
 
-[[gnu::target("avx512bw")]] void FilterDownAvx512(const Pixel16* source, int width, int height,
-                                                  Pixel16* destination, ptrdiff_t destinationPitch,
-                                                  bool pictureBottom) {
-  FilterDown<16>(source, width, height, destination, destinationPitch, pictureBottom);
-}
 #endif
 
 // The copy for vectors, or null when the processor lacks it.
@@ -401,14 +383,11 @@ FilterFunction FilterFor(DownFilter::Vectors vectors) {
   using Vectors = DownFilter::Vectors;
 #if defined(__x86_64__)
   __builtin_cpu_init();
-  const bool avx512 = __builtin_cpu_supports("avx512bw");
   const bool avx2 = __builtin_cpu_supports("avx2");
-  if (vectors == Vectors::Avx512 || (vectors == Vectors::Widest && avx512))
-    return avx512 ? FilterDownAvx512 : nullptr;
   if (vectors == Vectors::Avx2 || (vectors == Vectors::Widest && avx2))
     return avx2 ? FilterDownAvx2 : nullptr;
 #else
-  if (vectors == Vectors::Avx512 || vectors == Vectors::Avx2) return nullptr;
+  if (vectors == Vectors::Avx2) return nullptr;
 #endif
   return FilterDownSse2;
 }

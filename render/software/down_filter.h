@@ -19,7 +19,8 @@ class DownFilter {
  public:
   // The filter's copies for the processor's vector widths, which all give the same output.
   // Widest is the widest one the processor has; the others are there for comparing them.
-  enum class Vectors { Widest, Avx512, Avx2, Sse2 };
+  // (There is no copy for 512-bit vectors: on the processors measured it was no faster.)
+  enum class Vectors { Widest, Avx2, Sse2 };
   // False when the processor lacks the instructions of that copy.
   static bool Supported(Vectors vectors);
   // A copy the processor lacks is replaced by Widest.

@@ -12,7 +12,7 @@ namespace {
 
 using Vectors = DownFilter::Vectors;
 
-constexpr Vectors AllVectors[] = {Vectors::Widest, Vectors::Avx512, Vectors::Avx2, Vectors::Sse2};
+constexpr Vectors AllVectors[] = {Vectors::Widest, Vectors::Avx2, Vectors::Sse2};
 
 // Output (x, y) of a w x h filter over source (rows of 2w pixels), one channel at a time,
 // with the neighbours beyond the last column mirrored across the sample point, and those
@@ -60,7 +60,7 @@ std::vector<Pixel16> Picture(size_t pixels, uint32_t seed, bool bright) {
 }
 
 TEST(DownFilter, EveryCopyAveragesFourNeighboursAndCarriesTheDroppedBitsAlongTheRow) {
-  // Widths around the vector sizes (4, 8 and 16 outputs), odd ones, and the frame's.
+  // Widths around the vector sizes (4 and 8 outputs), odd ones, and the frame's.
   const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 24, 31, 32, 33, 47, 48, 640};
   const struct {
     int height;
