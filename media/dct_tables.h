@@ -37,10 +37,4 @@ inline constexpr ColourTables kColourTables = {
     detail::FixedPointRamp(91881.472), detail::FixedPointRamp(-22553.55904),
     detail::FixedPointRamp(-46801.87904), detail::FixedPointRamp(116129.792)};
 
-// The output limiter: clamp(trunc(v / 16), -128, 127) for any v.
-inline int32_t LimitSample(int32_t v) {
-  const int32_t t = v / 16;
-  return t < -128 ? -128 : (t > 127 ? 127 : t);
-}
-
 }  // namespace media
