@@ -112,15 +112,15 @@ template <int Count, class Sums>
 // Entry i of the result is entry Pattern::Index(i) of a, or of b for indices from the
 // number of entries of a on.
 template <class Pattern, class V, size_t... I>
-[[gnu::always_inline]] inline V PermuteWith(V a, V b, std::index_sequence<I...>) {
+[[gnu::always_inline]] inline V PermuteWith(const V& a, const V& b, std::index_sequence<I...>) {
   return __builtin_shufflevector(a, b, Pattern::Index(I)...);
 }
 template <class Pattern, class V>
-[[gnu::always_inline]] inline V Permute(V a, V b) {
+[[gnu::always_inline]] inline V Permute(const V& a, const V& b) {
   return PermuteWith<Pattern>(a, b, std::make_index_sequence<sizeof(V) / sizeof(a[0])>());
 }
 template <class Pattern, class V>
-[[gnu::always_inline]] inline V Permute(V a) {
+[[gnu::always_inline]] inline V Permute(const V& a) {
   return Permute<Pattern>(a, a);
 }
 
@@ -128,12 +128,13 @@ template <class Pattern, class V>
 // others masked with kept. (Clearing by a mask rather than by shuffling zeros in keeps to
 // the cheapest shuffles.)
 template <class Pattern, class V, size_t... I>
-[[gnu::always_inline]] inline V PermuteMaskedWith(V a, uint32_t kept, std::index_sequence<I...>) {
+[[gnu::always_inline]] inline V PermuteMaskedWith(const V& a, uint32_t kept,
+                                                  std::index_sequence<I...>) {
   const V mask = {(Pattern::Kept(I) ? kept : 0u)...};
   return Permute<Pattern>(a) & mask;
 }
 template <class Pattern, class V>
-[[gnu::always_inline]] inline V PermuteMasked(V a, uint32_t kept) {
+[[gnu::always_inline]] inline V PermuteMasked(const V& a, uint32_t kept) {
   return PermuteMaskedWith<Pattern>(a, kept, std::make_index_sequence<sizeof(V) / sizeof(a[0])>());
 }
 
@@ -188,9 +189,9 @@ struct NextLaneMirrored {
 // hold pixels 2x + 2 and 2x + 3.
 template <int Lanes, int Parity>
 [[gnu::always_inline]] inline typename Vectors<Lanes>::Sums NeighbourSums(
-    typename Vectors<Lanes>::Sums above, typename Vectors<Lanes>::Sums aboveNext,
-    typename Vectors<Lanes>::Sums middle, typename Vectors<Lanes>::Sums middleNext,
-    typename Vectors<Lanes>::Sums below, typename Vectors<Lanes>::Sums belowNext) {
+    const typename Vectors<Lanes>::Sums& above, const typename Vectors<Lanes>::Sums& aboveNext,
+    const typename Vectors<Lanes>::Sums& middle, const typename Vectors<Lanes>::Sums& middleNext,
+    const typename Vectors<Lanes>::Sums& below, const typename Vectors<Lanes>::Sums& belowNext) {
   using Sums = typename Vectors<Lanes>::Sums;
   using Pairs = typename Vectors<Lanes>::Pairs;
   // Each lane with one pixel in both halves, which the mask turns into its spread form.
@@ -210,7 +211,7 @@ template <int Lanes, int Parity>
 // of red and green are cleared before the shift (blue's fall out), then the spread average's
 // halves fold into the pixel; the high half is left over.
 template <class Sums>
-[[gnu::always_inline]] inline Sums PixelsOf(Sums sums) {
+[[gnu::always_inline]] inline Sums PixelsOf(const Sums& sums) {
   const Sums average = (sums & ~(SpreadCarry & ~3u)) >> 2;
   return average | average >> 16;
 }
@@ -224,7 +225,7 @@ template <class Sums>
 // which leaves blue (bits 0-10), red (11-20) and green (21-31) far from their neighbours.
 template <int Lanes>
 [[gnu::always_inline]] inline typename Vectors<Lanes>::Sums Average(
-    typename Vectors<Lanes>::Sums sums, typename Vectors<Lanes>::Sums& carry,
+    const typename Vectors<Lanes>::Sums& sums, typename Vectors<Lanes>::Sums& carry,
     typename Vectors<Lanes>::Sums& laneCarries) {
   using Sums = typename Vectors<Lanes>::Sums;
   using Quads = typename Vectors<Lanes>::Quads;
@@ -269,11 +270,12 @@ template <int Lanes, int Parity>
   return Average<Lanes>(RowSums<Lanes, Parity, false>(row0, row1, row2, x), carry, laneCarries);
 }
 
-// The last Lanes outputs of a row, x = width - Lanes on, given the carry into x.
+// The last Lanes outputs of a row, x = width - Lanes on, given the carry into x (which is
+// left past them).
 template <int Lanes, int Parity>
 [[gnu::always_inline]] inline void FilterLastVector(const Pixel16* row0, const Pixel16* row1,
                                                     const Pixel16* row2, Pixel16* out, int x,
-                                                    typename Vectors<Lanes>::Sums carry) {
+                                                    typename Vectors<Lanes>::Sums& carry) {
   typename Vectors<Lanes>::Sums laneCarries;
   const auto pixels =
       Average<Lanes>(RowSums<Lanes, Parity, true>(row0, row1, row2, x), carry, laneCarries);
@@ -282,12 +284,12 @@ template <int Lanes, int Parity>
 
 // Ends a row after its whole vectors up to x: the last vector ends at the last column; when
 // the width is not a multiple of Lanes it overlaps the one before, and its carry is that
-// vector's carry into its first lane. RowParity is y & 1.
+// vector's carry into its first lane. RowParity is y & 1; carry is used up.
 template <int Lanes, int RowParity>
 [[gnu::always_inline]] inline void FilterRowEnd(const Pixel16* row0, const Pixel16* row1,
                                                 const Pixel16* row2, Pixel16* out, int width, int x,
-                                                typename Vectors<Lanes>::Sums carry,
-                                                typename Vectors<Lanes>::Sums laneCarries) {
+                                                typename Vectors<Lanes>::Sums& carry,
+                                                const typename Vectors<Lanes>::Sums& laneCarries) {
   const int last = width - Lanes;
   if (last < x) {
     uint32_t carries[Lanes];
