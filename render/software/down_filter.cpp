@@ -404,6 +404,6 @@ DownFilter::DownFilter(Vectors vectors)
     : filter_(Supported(vectors) ? FilterFor(vectors) : FilterFor(Vectors::Widest)) {}
 
 void DownFilter::Apply(const Pixel16* source, int width, int height, Pixel16* destination,
-                       ptrdiff_t destinationPitch, bool pictureBottom) {
+                       ptrdiff_t destinationPitch, bool pictureBottom) const {
   filter_(source, width, height, destination, destinationPitch, pictureBottom);
 }

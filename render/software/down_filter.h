@@ -13,8 +13,8 @@
 // mirror image across the sample point (column 2W by 2W - 2, row 2H by 2H - 2), so that only
 // even columns of odd rows are ever read.
 //
-// The filter works straight from the source rows and keeps nothing between calls, so
-// objects on different threads never meet.
+// The filter works straight from the source rows and keeps nothing between calls, so one
+// object can filter several bands on different threads at the same time.
 class DownFilter {
  public:
   // The filter's copies for the processor's vector widths, which all give the same output.
@@ -26,15 +26,10 @@ class DownFilter {
   // A copy the processor lacks is replaced by Widest.
   explicit DownFilter(Vectors vectors = Vectors::Widest);
 
-  // Prepares for pictures width pixels wide; the filter needs no work memory, so there is
-  // nothing to do.
-  void Resize(int /*width*/) {}
-  // Frees what Resize took: nothing.
-  void Release() {}
   // pictureBottom false filters a band of a taller picture: the source then holds row 2H
   // too, and no row is mirrored.
   void Apply(const Pixel16* source, int width, int height, Pixel16* destination,
-             ptrdiff_t destinationPitch, bool pictureBottom = true);
+             ptrdiff_t destinationPitch, bool pictureBottom = true) const;
 
  private:
   void (*filter_)(const Pixel16* source, int width, int height, Pixel16* destination,

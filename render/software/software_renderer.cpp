@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "platform/platform.h"
 #include "render/effects.h"
@@ -23,7 +22,7 @@ constexpr int PlainBandRows = 32;   // rows per band of the plain pass
 class SoftwareRenderer final : public RendererBase {
  public:
   SoftwareRenderer(platform::Platform* platform, int threads)
-      : platform_(platform), workers_(threads), downFilters_(workers_.threads()) {}
+      : platform_(platform), workers_(threads) {}
   ~SoftwareRenderer() override {
     CloseDisplay();
     ReleaseBuffers();
@@ -39,7 +38,6 @@ class SoftwareRenderer final : public RendererBase {
     scratch_.reset();
     bandBuffers_.reset();
     scene_.ReleaseScanlines();
-    for (DownFilter& filter : downFilters_) filter.Release();
   }
 
   const char* Describe(int kind) override {
@@ -132,7 +130,6 @@ class SoftwareRenderer final : public RendererBase {
     bandBuffers_ =
         std::make_unique<Pixel16[]>(static_cast<size_t>(workers_.threads()) * BandBufferPixels());
     scene_.ResizeScanlines(2 * height);
-    for (DownFilter& filter : downFilters_) filter.Resize(width);
   }
 
   void InvalidateScene() override {}
@@ -186,7 +183,8 @@ class SoftwareRenderer final : public RendererBase {
 
   // The double-size picture is drawn and filtered down in bands of FilterBandRows output
   // rows, so that the part being worked on stays in the cache: each worker's band buffer
-  // holds a band's 2 x FilterBandRows source rows and the first row of the next band.
+  // holds a band's 2 x FilterBandRows source rows and the first row of the next band, and
+  // the worker filters it down at once.
   void RenderFiltered() {
     SetViewportSize(2 * width_, 2 * height_);
     scene_.Build(camera_.viewMatrix, viewport_, frameNumber_);
@@ -199,9 +197,8 @@ class SoftwareRenderer final : public RendererBase {
       Pixel16* source = bandBuffers_.get() + static_cast<size_t>(worker) * BandBufferPixels();
       // The filter reads only the even columns of odd rows; the others are not drawn.
       scene_.Fill(viewport_, 2 * top, sourceEnd, source, true);
-      downFilters_[static_cast<size_t>(worker)].Apply(
-          source, width_, rows, frame_.get() + top * static_cast<ptrdiff_t>(width_), width_,
-          bottom);
+      downFilter_.Apply(source, width_, rows, frame_.get() + top * static_cast<ptrdiff_t>(width_),
+                        width_, bottom);
     });
     SetViewportSize(width_, height_);
   }
@@ -274,7 +271,7 @@ class SoftwareRenderer final : public RendererBase {
   std::unique_ptr<Pixel16[]> bandBuffers_;  // one band of the double-size picture a worker
   CubeScene scene_;
   BandWorkers workers_;
-  std::vector<DownFilter> downFilters_;  // one a worker
+  DownFilter downFilter_;
   uint32_t frameNumber_ = 0;
 };
 
