@@ -92,7 +92,6 @@ inline __attribute__((always_inline)) bool DecodeAcChecked(HuffmanDecoder::Symbo
     StoreCoefficient(k, bits, size, block);
     ++k;
   }
-  block.dcOnly = k == 1;
   return true;
 }
 
@@ -117,7 +116,6 @@ inline __attribute__((always_inline)) bool DecodeAcFast(const HuffmanDecoder::Sy
     StoreCoefficient(k, acBits.Take(size), size, block);
     if (++k == 64) break;
   }
-  block.dcOnly = k == 1;
   return true;
 }
 

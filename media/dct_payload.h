@@ -38,7 +38,6 @@ bool ParseDctPayload(const uint8_t* bytes, size_t length, DctPayload& payload);
 struct ComponentBlock {
   alignas(32) int32_t coefficients[64];  // natural order
   std::array<int32_t, 64> steps;         // zig-zag order
-  bool dcOnly;                           // the block ended right after its DC
 };
 
 // Reads component blocks from the Huffman-coded symbols and the two bit streams.
