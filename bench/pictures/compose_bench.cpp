@@ -1,6 +1,7 @@
 // One frame's layer composition in the software renderer: 20 alpha-blended 64 x 64 sprites
-// in screen layers over a 640 x 480 cube frame, next to that frame's RenderScene for scale;
-// and one sprite in each blend mode, with and without its alpha plane.
+// in screen layers over a 640 x 480 cube frame, next to that frame's RenderScene for scale
+// (both on one thread: the composition does not use the band threads); and one sprite in
+// each blend mode, with and without its alpha plane.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -34,7 +35,7 @@ std::vector<uint8_t> SpriteBgra() {
 // The software renderer with a busy cube scene (xorshift noise) looking across a cube edge,
 // and the sprite loaded as the engine loads one.
 struct Scene {
-  std::unique_ptr<Renderer> renderer = makeNoiseCubeRenderer();
+  std::unique_ptr<Renderer> renderer = makeNoiseCubeRenderer(1);
   Image sprite;
 
   Scene() {
