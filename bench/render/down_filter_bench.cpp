@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/noise_cube.h"
 #include "render/software/down_filter.h"
 
 namespace {
@@ -14,18 +15,6 @@ namespace {
 constexpr int Width = 640;
 constexpr int Height = 480;
 constexpr int BandRows = 16;
-
-std::vector<Pixel16> Noise(size_t pixels) {
-  std::vector<Pixel16> noise(pixels);
-  uint32_t state = 2463534242u;
-  for (Pixel16& p : noise) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    p = static_cast<Pixel16>(state);
-  }
-  return noise;
-}
 
 // rows output rows from a source of 2 rows + 1 (band) or 2 rows (whole picture).
 void Filter(benchmark::State& state, int rows, bool pictureBottom) {
@@ -35,7 +24,7 @@ void Filter(benchmark::State& state, int rows, bool pictureBottom) {
     return;
   }
   const int sourceRows = 2 * rows + (pictureBottom ? 0 : 1);
-  const std::vector<Pixel16> source = Noise(static_cast<size_t>(2 * Width) * sourceRows);
+  const std::vector<Pixel16> source = makeNoisePixels(static_cast<size_t>(2 * Width) * sourceRows);
   std::vector<Pixel16> out(static_cast<size_t>(Width) * rows);
   DownFilter filter(vectors);
   for (auto _ : state) {

@@ -71,14 +71,7 @@ void BM_RenderSceneFilter0OneView(benchmark::State& state) {
 // The span loop alone: 480 rows of 640 pixels across one tile at
 // slants from along its rows to along its columns, with some perspective.
 void BM_SpanRows(benchmark::State& state) {
-  std::vector<Pixel16> tile(CubeTilePixels);
-  uint32_t noise = 2463534242u;
-  for (Pixel16& texel : tile) {
-    noise ^= noise << 13;
-    noise ^= noise >> 17;
-    noise ^= noise << 5;
-    texel = static_cast<Pixel16>(noise);
-  }
+  const std::vector<Pixel16> tile = makeNoisePixels(CubeTilePixels);
   std::vector<SpanJob> spans(480);
   for (int y = 0; y < 480; ++y) {
     const float slant = static_cast<float>(y) / 480.0f, iz0 = 1.0f, iz1 = 1.3f;
