@@ -8,37 +8,21 @@
 // folder of its own and renames that into place, so a reader never sees half a game.
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "tests/engine/test_files.h"
 
 namespace demotest {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using RunResult = testfiles::ProgramResult;
+using testfiles::readFile;
 
 // Runs a shell command in `directory`, capturing both outputs in files of `scratch`.
 inline RunResult runIn(const std::string& directory, const std::string& command,
                        const testfiles::TempTree& scratch) {
-  const std::string out = scratch.path("stdout.txt"), err = scratch.path("stderr.txt");
-  const std::string line =
-      "cd '" + directory + "' && " + command + " >'" + out + "' 2>'" + err + "'";
-  const int status = std::system(line.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
+  return testfiles::runProgram(directory, command, scratch.path());
 }
 
 inline std::string panotool() {

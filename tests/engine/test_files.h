@@ -64,9 +64,12 @@ inline std::string readFile(const std::string& path) {
   return text.str();
 }
 
-// Runs `commandLine` through the shell in `directory`, with its output kept in files there.
-inline ProgramResult runProgram(const std::string& directory, const std::string& commandLine) {
-  const std::string out = directory + "/stdout.txt", err = directory + "/stderr.txt";
+// Runs `commandLine` through the shell in `directory`, with its output kept in files of
+// `outputDirectory` (by default `directory` itself).
+inline ProgramResult runProgram(const std::string& directory, const std::string& commandLine,
+                                const std::string& outputDirectory = "") {
+  const std::string files = outputDirectory.empty() ? directory : outputDirectory;
+  const std::string out = files + "/stdout.txt", err = files + "/stderr.txt";
   const std::string command =
       "cd '" + directory + "' && " + commandLine + " >'" + out + "' 2>'" + err + "'";
   const int status = std::system(command.c_str());
