@@ -91,6 +91,15 @@ void addLines(ScriptText& script, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) script.line(line);
 }
 
+// A door that always opens: its zone, its caption, and a click that walks through it.
+void openDoor(ScriptText& script, const std::string& zoneLine, const std::string& caption,
+              Door door, const char* warp) {
+  script.line("").line(zoneLine);
+  script.captionBlocks(caption);
+  script.line("[CLIC]");
+  addLines(script, walkThrough(door, warp));
+}
+
 void declarations(ScriptText& script) {
   script.lines({
       "; The Sundial - the panoplay demo game, written by panotool demo.",
@@ -212,15 +221,10 @@ void hall(ScriptText& script) {
                   {kGardenToHall, kHallFromGarden},
                   {kHallToGarden, kHallFromStudy}});
 
-  script.line("").line(zone(hall_zone::GardenDoor) + "   ; out into the garden");
-  script.captionBlocks("cap_garden_door");
-  script.line("[CLIC]");
-  addLines(script, walkThrough(kHallToGarden, kGardenWarp));
-
-  script.line("").line(zone(hall_zone::StudyDoor) + "   ; back into the study");
-  script.captionBlocks("cap_study_door");
-  script.line("[CLIC]");
-  addLines(script, walkThrough(kHallToStudy, kStudyWarp));
+  openDoor(script, zone(hall_zone::GardenDoor) + "   ; out into the garden", "cap_garden_door",
+           kHallToGarden, kGardenWarp);
+  openDoor(script, zone(hall_zone::StudyDoor) + "   ; back into the study", "cap_study_door",
+           kHallToStudy, kStudyWarp);
 
   script.line("").line(zone(hall_zone::Portrait));
   script.captionBlocks("cap_portrait");
@@ -235,10 +239,8 @@ void garden(ScriptText& script) {
                     ")   ; the afternoon sun"});
   arrive(script, {{kHallToGarden, kGardenFromHall}});
 
-  script.line("").line(zone(garden_zone::HouseDoor) + "   ; back into the hall");
-  script.captionBlocks("cap_house");
-  script.line("[CLIC]");
-  addLines(script, walkThrough(kGardenToHall, kHallWarp));
+  openDoor(script, zone(garden_zone::HouseDoor) + "   ; back into the hall", "cap_house",
+           kGardenToHall, kHallWarp);
 
   script.line("").line(zone(garden_zone::Sundial) + "   ; what it says depends on the note");
   script.captionBlocks("cap_sundial");
