@@ -98,11 +98,24 @@ TEST_F(OverlayTest, VCyclesTheOverlayModes) {
   EXPECT_EQ(engine_->overlayMode(), 1);
 }
 
-// The overlay over the flat grey scene with the marker at the cursor, as kept in the tests.
+// The overlay over the flat grey scene, as kept in the tests (the system pointer shows the
+// cursor: nothing of the game's cursor is drawn).
 TEST_F(OverlayTest, AFrameMatchesTheReferencePicture) {
+  engine_->SetCursorMode(0);
   loadLevel("[VAR] : apples = 3\n");
   runFrames(4);
   expectReferencePicture(frames_.back(), "overlay_main.png");
+}
+
+// Without a cursor picture of the game's, the overlay shows the cursor's direction with the
+// editor's marker: a plus sign outlined in pure black around the screen's centre.
+TEST_F(OverlayTest, TheMarkerShowsTheCursorWhenTheGameHasNoCursorPicture) {
+  loadLevel("");
+  runFrames(4);
+  int black = 0;
+  for (int y = 240 - 4; y <= 240 + 6; ++y)
+    for (int x = 320 - 5; x <= 320 + 3; ++x) black += pixel(3, x, y) == 0x0000;
+  EXPECT_EQ(black, 36);
 }
 
 }  // namespace

@@ -128,6 +128,28 @@ TEST_F(ZoneEditorTest, EscapePutsBackTheShapesOfTheLastSave) {
   }
 }
 
+// The backup belongs to the warp it was taken from: Escape after a switch puts it back there
+// and leaves the warp shown alone.
+TEST_F(ZoneEditorTest, EscapeAfterAWarpSwitchRestoresTheWarpTheBackupCameFrom) {
+  writeLevelFile("first.zon", warptest::zoneFile({{-10, 10, 80, 100}, {20, 30, 80, 100}}));
+  writeFlatWarp("second.vr");
+  writeLevelFile("second.zon", warptest::zoneFile({{-10, 10, 80, 100}}));
+  ASSERT_TRUE(loadScript("[WARP] : first.vr , first.zon\n[WARP] : second.vr , second.zon\n"));
+  pressKeys({'E', 'A'});
+  scheduleKeyPress(10, platform::vk::Escape);
+  std::vector<size_t> counts;
+  int frame = 0, shown = -1;
+  onFrame_ = [&](Engine& engine) {
+    if (++frame == 7) engine.GotoWarp("second.vr");
+    shown = engine.currentWarp();
+    counts = {engine.compiledScript().warps()[0].shapes.size(),
+              engine.compiledScript().warps()[1].shapes.size()};
+  };
+  runFrames(14);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(counts, (std::vector<size_t>{2, 1}));
+}
+
 // D removes the last shape under the cursor, F the first, A all of them.
 TEST_F(ZoneEditorTest, DFAndARemoveShapes) {
   const struct {
