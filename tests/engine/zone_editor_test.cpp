@@ -150,6 +150,20 @@ TEST_F(ZoneEditorTest, EscapeAfterAWarpSwitchRestoresTheWarpTheBackupCameFrom) {
   EXPECT_EQ(counts, (std::vector<size_t>{2, 1}));
 }
 
+// A backup never reaches into the next script: leaving the editor there changes nothing.
+TEST_F(ZoneEditorTest, TheBackupDoesNotOutliveItsScript) {
+  writeLevelFile("first.zon", warptest::zoneFile({{-10, 10, 80, 100}, {20, 30, 80, 100}}));
+  loadLevel("");
+  pressKeys({'E'});
+  runFrames(6);
+  ASSERT_TRUE(engine_->zoneEditorOn());
+  std::filesystem::remove(tree_.path("level/first.zon"));
+  loadLevel("");
+  pressKeys({platform::vk::Escape});
+  EXPECT_EQ(shapeCountAtEnd(6), 0);
+  EXPECT_FALSE(engine_->zoneEditorOn());
+}
+
 // D removes the last shape under the cursor, F the first, A all of them.
 TEST_F(ZoneEditorTest, DFAndARemoveShapes) {
   const struct {
