@@ -107,6 +107,31 @@ TEST_F(OverlayTest, AFrameMatchesTheReferencePicture) {
   expectReferencePicture(frames_.back(), "overlay_main.png");
 }
 
+// A screen capture saved through the engine: the frame's bottom row comes first.
+TEST_F(OverlayTest, AScreenCaptureIsSavedAsABitmap) {
+  loadLevel("");
+  std::vector<Pixel16> screen(640 * 480);
+  bool saved = false;
+  const std::string path = tree_.path("capture.BMP");
+  onFrame_ = [&](Engine& engine) {
+    if (saved) return;
+    ASSERT_EQ(engine.ReadScreen(screen.data(), 640 * 2), 1);
+    saved = engine.SaveImageFile(path.c_str(), screen.data(), 640, 480, 640 * 2, 16);
+  };
+  runFrames(3);
+  ASSERT_TRUE(saved);
+  const std::string bytes = testfiles::readFile(path);
+  ASSERT_EQ(bytes.size(), 54u + 640u * 480u * 2u);
+  const auto stored = [&bytes](size_t at) {
+    return static_cast<Pixel16>(static_cast<uint8_t>(bytes[at]) |
+                                static_cast<uint8_t>(bytes[at + 1]) << 8);
+  };
+  const Pixel16 bottomLeft = screen[479 * 640];
+  EXPECT_EQ(stored(54), ((bottomLeft >> 1) & 0x7FE0) | (bottomLeft & 0x1F));
+  EXPECT_FALSE(engine_->SaveImageFile(tree_.path("capture.jpeg").c_str(), screen.data(), 640, 480,
+                                      640 * 2, 16));
+}
+
 // Without a cursor picture of the game's, the overlay shows the cursor's direction with the
 // editor's marker: a plus sign outlined in pure black around the screen's centre.
 TEST_F(OverlayTest, TheMarkerShowsTheCursorWhenTheGameHasNoCursorPicture) {
