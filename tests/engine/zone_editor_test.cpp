@@ -52,13 +52,15 @@ class ZoneEditorTest : public OverlayTest {
     const std::string bytes = testfiles::readFile(tree_.path("level/first.zon"));
     return zone_file::parseShapes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
-  // The shape count at the end of the run (the shapes live until the script is unloaded).
-  int shapeCountAtEnd(uint64_t frames) {
-    int count = -1;
-    onFrame_ = [&count, this](Engine&) { count = static_cast<int>(shapes().size()); };
+  // The shapes of the first warp in the last frame of a run (they live until the script is
+  // unloaded at its end).
+  std::vector<script::ZoneShape> shapesAtEnd(uint64_t frames) {
+    std::vector<script::ZoneShape> last;
+    onFrame_ = [&last, this](Engine&) { last = shapes(); };
     runFrames(frames);
-    return count;
+    return last;
   }
+  int shapeCountAtEnd(uint64_t frames) { return static_cast<int>(shapesAtEnd(frames).size()); }
 };
 
 // The replay a developer makes: E opens the editor, a drag draws a shape, S saves it; the
@@ -82,8 +84,9 @@ TEST_F(ZoneEditorTest, ADraggedShapeIsSavedAndFoundWhenTheWarpIsEnteredAgain) {
   EXPECT_EQ(countLogged(" Zone file 'first.zon' saved (1 shapes)"), 1);
 
   ASSERT_TRUE(loadScript(testfiles::readFile(tree_.path("level/script.lst"))));
-  EXPECT_EQ(shapeCountAtEnd(4), 1);
-  EXPECT_FLOAT_EQ(shapes()[0].yawB, saved[0].yawB);
+  const std::vector<script::ZoneShape> loaded = shapesAtEnd(4);
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_FLOAT_EQ(loaded[0].yawB, saved[0].yawB);
 }
 
 TEST_F(ZoneEditorTest, ATinyDragAddsNothingAndTheRubberBandFollowsTheMouse) {
