@@ -55,6 +55,10 @@ FileHandle fileOpen(const char* name, unsigned mode) {
   return platform::openFile(name, mode);
 }
 
+bool fileRemove(const char* name) {
+  return name && platform::removeFile(name);
+}
+
 bool fileIsValid(FileHandle handle) {
   return handle != InvalidFileHandle;
 }

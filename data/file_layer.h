@@ -21,6 +21,8 @@ uint32_t getCurrentDir(char* buffer, uint32_t capacity);
 // InvalidFileHandle on failure.
 FileHandle fileOpen(const char* name, unsigned mode);
 bool fileIsValid(FileHandle handle);
+// Removes the file `name` (a partial file a writer gives up on); false when it cannot.
+bool fileRemove(const char* name);
 // Closes the handle unless it is InvalidFileHandle.
 void fileClose(FileHandle handle);
 // Size in bytes (low 32 bits).

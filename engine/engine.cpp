@@ -9,6 +9,7 @@
 #include <new>
 
 #include "data/data_handler.h"
+#include "media/picture_writer.h"
 #include "render/pixel_convert.h"
 #include "render/renderer.h"
 #include "render/software/software_renderer.h"
@@ -215,6 +216,11 @@ void Engine::CaptureScreenRgb(void* buffer, int pitch) {
   std::vector<Pixel16> frame(static_cast<size_t>(width_) * static_cast<size_t>(height_));
   renderer_->ReadFrame(frame.data(), width_ * 2);
   Pixel16ToRgb24(frame.data(), static_cast<uint8_t*>(buffer), width_, height_, pitch);
+}
+
+bool Engine::SaveImageFile(const char* fileName, const void* pixels, int width, int height,
+                           int pitch, int bits) {
+  return media::SavePictureFile(fileName, pixels, width, height, pitch, bits);
 }
 
 // ---- Script variables (the interpreter owns their meaning) -----------------------------

@@ -16,6 +16,7 @@
 #include "engine/clock.h"
 #include "engine/engine_interface.h"
 #include "engine/engine_log.h"
+#include "engine/zone_editor.h"
 #include "platform/platform.h"
 #include "render/renderer.h"
 #include "script/script.h"
@@ -250,6 +251,11 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   bool overZone() const { return overZone_; }
   int filterMode() const { return filterMode_; }
   int hiddenText() const { return hiddenText_; }
+  // The diagnostics overlay and the zone editor.
+  int infoDisplay() const { return infoDisplay_; }
+  bool zoneEditorOn() const { return zoneEditor_ != 0; }
+  int variableListPosition() const { return variableListPosition_; }
+  const ZoneEditorState& zoneEditorState() const { return zoneEditorState_; }
   const std::array<SpriteZoneState, SpriteZoneCount>& spriteZoneStates() const {
     return spriteZoneStates_;
   }
@@ -307,6 +313,19 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   void composeSprites();
   void drawZoneEditor();
   void drawOverlay(bool opaqueText);
+  void drawEditorPage(bool opaqueText);
+  void drawEnginePage(bool opaqueText);
+  void overlayKeys();
+  void zoneEditorKeys();
+  // The zone editor (the current warp's shapes; shapesOf is null for no warp).
+  std::vector<script::ZoneShape>* shapesOf(int warpIndex);
+  void enterZoneEditor();
+  void takeZoneBackup();
+  void leaveZoneEditor();
+  void saveZoneFile();
+  void clearZoneShapes();
+  void removeShapeUnderCursor(bool last);
+  void dragZoneShape(float yaw, float pitch);
   void freeWarpResources();
   void freeImages();
   int findSprite(const char* spriteName) const;  // -1 when no sprite has the name
@@ -347,7 +366,10 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   int developerLevel_ = 0;
   int overlayMode_ = 0;
   int zoneEditor_ = 0;
+  int infoDisplay_ = 0;  // the overlay's page: 0 the editor page, 1 the engine page
   int hiddenText_ = 0;
+  int variableListPosition_ = 0;
+  ZoneEditorState zoneEditorState_;
   bool running_ = false;
 
   // Screen and view.

@@ -36,6 +36,7 @@ constexpr int FreeCursor = 0, StaticCursor = 1, BoundCursor = 2, FollowCursor = 
 
 constexpr int FilterModes = 3;
 constexpr int DeveloperLevels = 3;
+constexpr int OverlayModes = 3;
 
 // One iteration of decay; a motion too slow to see stops.
 float decayMotion(float motion) {
@@ -129,7 +130,10 @@ void Engine::keyboardStep() {
 void Engine::developerKeys() {
   namespace vk = platform::vk;
   if (developerLevel_ == 2) {
-    // The I key (the overlay's info page) goes here with the overlay.
+    if (IsKeyDown('I')) {
+      ClearKey('I');
+      infoDisplay_ = infoDisplay_ != 0 ? 0 : 1;
+    }
     // The arrows turn the view a degree every iteration while they are held.
     const float turnYaw =
         (IsKeyDown(vk::Right) ? OneDegree : 0) - (IsKeyDown(vk::Left) ? OneDegree : 0);
@@ -139,13 +143,15 @@ void Engine::developerKeys() {
       SetView(viewYaw_ + turnYaw, viewPitch_ + turnPitch, viewFov_);
   }
   if (zoneEditor_) {
-    // The zone editor's keys (Escape, S, A, D, F) go here with the editor.
+    zoneEditorKeys();
   } else if (IsKeyDown(vk::Escape)) {
     ClearKey(vk::Escape);
     EndScript();
+  } else if (IsKeyDown('E')) {
+    ClearKey('E');
+    enterZoneEditor();
   }
-  // E (entering the zone editor), V (the overlay mode), Page Up and Page Down (the log
-  // view) and Home and End (the variable list) go here with the editor and the overlay.
+  overlayKeys();
   if (IsKeyDown('M')) {
     ClearKey('M');
     SetCursorMode((cursorMode_ + 1) % 4);
@@ -159,6 +165,60 @@ void Engine::developerKeys() {
   if (IsKeyDown(vk::Add)) {
     ClearKey(vk::Add);
     viewFov_ = std::max(viewFov_ - FovStep, NarrowestFov);
+  }
+}
+
+// Escape leaves the editor (putting the shapes back), S saves, A, D and F remove shapes.
+void Engine::zoneEditorKeys() {
+  namespace vk = platform::vk;
+  if (IsKeyDown(vk::Escape)) {
+    ClearKey(vk::Escape);
+    leaveZoneEditor();
+    return;
+  }
+  if (IsKeyDown('S')) {
+    ClearKey('S');
+    saveZoneFile();
+  }
+  if (IsKeyDown('A')) {
+    ClearKey('A');
+    clearZoneShapes();
+  }
+  if (IsKeyDown('D')) {
+    ClearKey('D');
+    removeShapeUnderCursor(true);
+  }
+  if (IsKeyDown('F')) {
+    ClearKey('F');
+    removeShapeUnderCursor(false);
+  }
+}
+
+// V switches the overlay, Page Up and Page Down scroll its log lines, Home and End move
+// through the variables.
+void Engine::overlayKeys() {
+  namespace vk = platform::vk;
+  if (IsKeyDown('V')) {
+    ClearKey('V');
+    overlayMode_ = (overlayMode_ + 1) % OverlayModes;
+  }
+  if (IsKeyDown(vk::PageUp)) {
+    ClearKey(vk::PageUp);
+    log_.setScrollPosition(std::max(log_.scrollPosition() - 1, 0));
+  }
+  if (IsKeyDown(vk::PageDown)) {
+    ClearKey(vk::PageDown);
+    log_.setScrollPosition(log_.scrollPosition() + 1);
+  }
+  const int variables = GetVariableCount();
+  if (variables == 0) return;
+  if (IsKeyDown(vk::Home)) {
+    ClearKey(vk::Home);
+    variableListPosition_ = std::max(variableListPosition_ - 1, 0);
+  }
+  if (IsKeyDown(vk::End)) {
+    ClearKey(vk::End);
+    variableListPosition_ = std::min(variableListPosition_ + 1, variables - 1);
   }
 }
 
@@ -196,7 +256,3 @@ void Engine::checkKeySequences() {
   // The sequence must be typed again to act again.
   keyHistory_.back() = 0;
 }
-
-void Engine::drawZoneEditor() {}
-
-void Engine::drawOverlay(bool /*opaqueText*/) {}

@@ -205,4 +205,6 @@ void Engine::unloadScript() {
   freeImages();
   script_.unload();
   currentWarp_ = -1;
+  // The editor stays on, but its backup and drag belong to this script's warps.
+  zoneEditorState_ = ZoneEditorState();
 }

@@ -12,9 +12,3 @@ bool Engine::CheckState(const void* /*buffer*/, int /*size*/) {
 }
 
 void Engine::RestoreState(const void* /*buffer*/, int /*size*/) {}
-
-bool Engine::SaveImageFile(const char* /*fileName*/, const void* /*pixels*/, int /*width*/,
-                           int /*height*/, int /*pitch*/, int /*bits*/) {
-  // The picture writers come with the media formats.
-  return false;
-}

@@ -15,6 +15,12 @@ float readFloatLe(const uint8_t* bytes) {
   return value;
 }
 
+void writeFloatLe(float value, uint8_t* bytes) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
 }  // namespace
 
 std::vector<script::ZoneShape> parseShapes(const uint8_t* bytes, size_t size) {
@@ -27,6 +33,18 @@ std::vector<script::ZoneShape> parseShapes(const uint8_t* bytes, size_t size) {
     shapes[k].pitchB = readFloatLe(record + 12);
   }
   return shapes;
+}
+
+std::vector<uint8_t> serialiseShapes(const std::vector<script::ZoneShape>& shapes) {
+  std::vector<uint8_t> bytes(shapes.size() * RecordSize);
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    uint8_t* record = bytes.data() + k * RecordSize;
+    writeFloatLe(shapes[k].yawA, record);
+    writeFloatLe(shapes[k].yawB, record + 4);
+    writeFloatLe(shapes[k].pitchA, record + 8);
+    writeFloatLe(shapes[k].pitchB, record + 12);
+  }
+  return bytes;
 }
 
 }  // namespace zone_file

@@ -77,7 +77,7 @@ void Engine::zonePass(float yaw, float pitch) {
   }
   if (anyHit) overZone_ = true;
   if (zoneEditor_) {
-    // The zone editor's dragging of new shapes goes here once the editor exists.
+    dragZoneShape(yaw, pitch);
     return;
   }
 

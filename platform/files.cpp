@@ -125,6 +125,11 @@ bool setCurrentDirectory(std::string_view path) {
   return ::chdir(resolvePath(path).c_str()) == 0;
 }
 
+bool removeFile(std::string_view path) {
+  const std::string resolved = resolvePath(path);
+  return isKind(resolved, S_IFREG) && ::unlink(resolved.c_str()) == 0;
+}
+
 bool fileExists(std::string_view path) {
   return isKind(path, S_IFREG);
 }

@@ -36,6 +36,9 @@ uint32_t fileLength(FileHandle file);
 std::string currentDirectory();
 bool setCurrentDirectory(std::string_view path);
 
+// Removes a regular file; false when it cannot be removed (or is not a regular file).
+bool removeFile(std::string_view path);
+
 // True for an existing regular file / directory.
 bool fileExists(std::string_view path);
 bool directoryExists(std::string_view path);

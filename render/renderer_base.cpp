@@ -1,6 +1,8 @@
 #include "render/renderer_base.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "render/effects.h"
 #include "render/image_frames.h"
@@ -9,8 +11,23 @@
 namespace {
 
 constexpr float HalfPi = 1.5707964f;
+constexpr float Pi = 3.1415927f;
 constexpr float FlatSceneFov = 1.4835299f;  // 85 degrees: the flat picture's fixed view
 constexpr float DirectionLength = 1000.0f;  // length of the probe direction of projections
+constexpr float TwoPi = 6.2831855f;
+constexpr Pixel16 White = 0xFFFF;
+
+// The smaller and the larger of two angles; a pair more than half a turn apart is taken the
+// short way round, from the larger to the smaller one turn on.
+void ShortWayRound(float a, float b, float& low, float& high) {
+  low = std::min(a, b);
+  high = std::max(a, b);
+  if (high - low > Pi) {
+    const float wrapped = low + TwoPi;
+    low = high;
+    high = wrapped;
+  }
+}
 
 // Composition's view of the renderer: projection, layer drawing and effects.
 class Canvas final : public layers::LayerCanvas {
@@ -89,12 +106,15 @@ void RendererBase::SetCamera(float yaw, float pitch, float roll, float fov) {
   camera_.focalLength = viewport_.halfWidth / t;
 }
 
-bool RendererBase::ProjectAngles(float yaw, float pitch, int& x, int& y, float& inverseDepth) {
+Vec3 RendererBase::CameraPoint(float yaw, float pitch) const {
   const float a = yaw - HalfPi;
   const float sp = std::sin(pitch);
-  const Vec3 d =
-      TransformPoint(camera_.viewMatrix, sp * std::cos(a) * DirectionLength,
-                     -sp * std::sin(a) * DirectionLength, -std::cos(pitch) * DirectionLength);
+  return TransformPoint(camera_.viewMatrix, sp * std::cos(a) * DirectionLength,
+                        -sp * std::sin(a) * DirectionLength, -std::cos(pitch) * DirectionLength);
+}
+
+bool RendererBase::ProjectAngles(float yaw, float pitch, int& x, int& y, float& inverseDepth) {
+  const Vec3 d = CameraPoint(yaw, pitch);
   if (!(d.z >= 1.0f)) return false;
   inverseDepth = 1.0f / d.z;
   x = RoundHalfAway(inverseDepth * viewport_.halfWidth * d.x + viewport_.centreX);
@@ -121,10 +141,34 @@ Pixel16* RendererBase::GetCubeTileBuffer() {
   return cubeTiles_.get();
 }
 
-// Diagnostic drawing between view directions comes with the diagnostics overlay.
-void RendererBase::DrawAngleLine(float, float, float, float, Pixel16) {}
-void RendererBase::DrawZoneBox(int, float, float, float, float, Pixel16) {}
-void RendererBase::DrawTextAtAngles(float, float, const char*, Pixel16, bool, Pixel16) {}
+void RendererBase::DrawAngleLine(float yaw1, float pitch1, float yaw2, float pitch2,
+                                 Pixel16 colour) {
+  const Vec3 first = CameraPoint(yaw1, pitch1), second = CameraPoint(yaw2, pitch2);
+  DrawCameraLine(first.x, first.y, first.z, second.x, second.y, second.z, colour);
+}
+
+void RendererBase::DrawZoneBox(int number, float yaw1, float pitch1, float yaw2, float pitch2,
+                               Pixel16 colour) {
+  float y0, y1, p0, p1;
+  ShortWayRound(yaw1, yaw2, y0, y1);
+  ShortWayRound(pitch1, pitch2, p0, p1);
+  DrawAngleLine(y0, p0, y1, p0, colour);
+  DrawAngleLine(y1, p0, y1, p1, colour);
+  DrawAngleLine(y1, p1, y0, p1, colour);
+  DrawAngleLine(y0, p1, y0, p0, colour);
+  char label[16];
+  std::snprintf(label, sizeof label, "%d", number);
+  // A white number on the zone's colour at the box's upper left corner.
+  DrawTextAtAngles(y0, p1, label, White, true, colour);
+}
+
+void RendererBase::DrawTextAtAngles(float yaw, float pitch, const char* text, Pixel16 colour,
+                                    bool opaque, Pixel16 backColour) {
+  int x, y;
+  float inverseDepth;
+  if (ProjectAngles(yaw, pitch, x, y, inverseDepth))
+    DrawText(x, y, text, colour, opaque, backColour);
+}
 
 void RendererBase::AdvanceAnimations(float seconds) {
   layers::AdvanceAnimations(Banks(), seconds);

@@ -127,6 +127,8 @@ class RendererBase : public Renderer {
  protected:
   // The Viewport for a drawing area of width x height (the filtered pass doubles it).
   void SetViewportSize(int width, int height);
+  // The camera-space point of a view direction, 1000 units away (the probe of ProjectAngles).
+  Vec3 CameraPoint(float yaw, float pitch) const;
   // The three layer banks, for composition.
   layers::LayerBanks Banks();
 

@@ -11,19 +11,12 @@
 #include "render/pixel_convert.h"
 #include "tools/arguments.h"
 #include "tools/command.h"
+#include "tools/engine_pictures.h"
 #include "tools/imageio/image_io.h"
 
 namespace {
 
 constexpr const char* Program = "panotool image-convert";
-
-// Expands an RGB555 word by repeating the top bits of each channel into its low bits.
-void Rgb555ToRgb(Pixel16 p, uint8_t* rgb) {
-  const unsigned red = (p >> 10) & 31, green = (p >> 5) & 31, blue = p & 31;
-  rgb[0] = static_cast<uint8_t>(red << 3 | red >> 2);
-  rgb[1] = static_cast<uint8_t>(green << 3 | green >> 2);
-  rgb[2] = static_cast<uint8_t>(blue << 3 | blue >> 2);
-}
 
 // The frame as 8-bit RGB, expanded as the engine's own screen captures expand RGB565.
 imageio::RgbImage ExpandFrame(const Image& image, int bits) {
@@ -31,7 +24,7 @@ imageio::RgbImage ExpandFrame(const Image& image, int bits) {
   const Pixel16* pixels = image.frames[0].pixels.get();
   if (bits == 15) {
     for (size_t i = 0; i < static_cast<size_t>(image.width) * image.height; ++i)
-      Rgb555ToRgb(pixels[i], rgb.pixels.data() + i * 3);
+      panotool::Rgb555ToRgb(pixels[i], rgb.pixels.data() + i * 3);
     return rgb;
   }
   Pixel16ToRgb24(pixels, rgb.pixels.data(), image.width, image.height, image.width * 3);
@@ -61,19 +54,23 @@ int run(const std::vector<std::string>& args) {
   CLI::App app{
       "Loads an uncompressed TGA picture (16, 24 or 32 bits, either row order) as the engine "
       "loads sprites and cursors, and writes the 16-bit frame it becomes: OUT.png as 8-bit RGB, "
-      "or OUT.raw as little-endian 16-bit words, rows top first. When the picture has an alpha "
-      "plane it is written to OUT.alpha, one byte a pixel.",
+      "OUT.raw as little-endian 16-bit words, rows top first, or OUT.bmp or OUT.tga written by "
+      "the engine's own picture writer (16-bit, or 24-bit with --depth 24). When the picture "
+      "has an alpha plane it is written to OUT.alpha, one byte a pixel.",
       Program};
   std::string in, out;
-  int bits = 16;
+  int bits = 16, depth = 16;
   app.add_option("IN", in, "TGA picture to load")->required();
-  app.add_option("OUT", out, "File to write, ending in .png or .raw")->required();
+  app.add_option("OUT", out, "File to write, ending in .png, .raw, .bmp or .tga")->required();
   app.add_option("--bits", bits, "15 for RGB555 frames, 16 for RGB565 (default)")
       ->check(CLI::IsMember({15, 16}));
+  app.add_option("--depth", depth, "Bits per pixel of a .bmp or .tga file: 16 (default) or 24")
+      ->check(CLI::IsMember({16, 24}));
   if (const auto status = panotool::parseArguments(app, args)) return *status;
   const bool raw = imageio::hasExtension(out, ".raw");
-  if (!raw && !imageio::hasExtension(out, ".png")) {
-    std::cerr << Program << ": " << out << ": the output must end in .png or .raw\n\n"
+  const bool enginePicture = panotool::isEnginePicture(out);
+  if (!raw && !enginePicture && !imageio::hasExtension(out, ".png")) {
+    std::cerr << Program << ": " << out << ": the output must end in .png, .raw, .bmp or .tga\n\n"
               << app.help();
     return 2;
   }
@@ -87,8 +84,16 @@ int run(const std::vector<std::string>& args) {
   }
   const bool hasAlpha = image.alphaBits == 8 && image.frames[0].alpha;
   std::string error;
-  const bool written =
-      raw ? WriteRawFrame(out, image) : imageio::writePng(out, ExpandFrame(image, bits), error);
+  bool written;
+  if (raw) {
+    written = WriteRawFrame(out, image);
+  } else if (enginePicture) {
+    error = panotool::writeEnginePicture(out, image.frames[0].pixels.get(), image.width,
+                                         image.height, bits, depth);
+    written = error.empty();
+  } else {
+    written = imageio::writePng(out, ExpandFrame(image, bits), error);
+  }
   if (!written) {
     std::cerr << Program << ": " << (error.empty() ? out + ": cannot be written" : error) << "\n";
     return 1;

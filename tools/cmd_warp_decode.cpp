@@ -11,6 +11,7 @@
 #include "render/pixel_convert.h"
 #include "tools/arguments.h"
 #include "tools/command.h"
+#include "tools/engine_pictures.h"
 #include "tools/imageio/image_io.h"
 
 namespace {
@@ -24,7 +25,7 @@ int Fail(const std::string& message) {
 
 // 16-bit pixels widened to 8 bits a channel, each channel's top bits repeated into its low
 // bits so that full intensity stays 255: the renderer's conversion for 5-6-5, the same rule
-// here for 5-5-5, which it does not take.
+// for 5-5-5, which it does not take.
 imageio::RgbImage ExpandPixels(const std::vector<uint16_t>& pixels, int width, int height,
                                int bits) {
   imageio::RgbImage image = imageio::makeImage(width, height, 3);
@@ -34,14 +35,8 @@ imageio::RgbImage ExpandPixels(const std::vector<uint16_t>& pixels, int width, i
       std::swap(image.pixels[i], image.pixels[i + 2]);  // blue, green, red to R, G, B
     return image;
   }
-  const auto widen = [](unsigned five) { return static_cast<uint8_t>(five << 3 | five >> 2); };
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const unsigned p = pixels[i];
-    uint8_t* out = image.pixels.data() + i * 3;
-    out[0] = widen(p >> 10 & 31);
-    out[1] = widen(p >> 5 & 31);
-    out[2] = widen(p & 31);
-  }
+  for (size_t i = 0; i < pixels.size(); ++i)
+    panotool::Rgb555ToRgb(pixels[i], image.pixels.data() + i * 3);
   return image;
 }
 
@@ -62,18 +57,23 @@ int Run(const std::vector<std::string>& args) {
   CLI::App app{
       "Decodes the image of a warp file as the engine loads it and writes the scene buffer: "
       "256 x 6144 for a cube panorama (24 tiles of 256 x 256), 640 x 480 for a flat picture. "
-      "OUT is .png, .tga or .raw (little-endian 16-bit pixels, no header). Prints cube or flat.",
+      "OUT is .png, .raw (little-endian 16-bit pixels, no header), or .bmp or .tga written by "
+      "the engine's own picture writer (16-bit, or 24-bit with --depth 24). Prints cube or "
+      "flat.",
       "panotool warp-decode"};
   std::string in, out;
-  int bits = 16;
+  int bits = 16, depth = 16;
   app.add_option("IN", in, "The warp file (.vr)")->required();
-  app.add_option("OUT", out, "The picture to write (.png, .tga or .raw)")->required();
+  app.add_option("OUT", out, "The picture to write (.png, .raw, .bmp or .tga)")->required();
   app.add_option("--bits", bits, "Pixel depth of the scene buffer: 16 (5-6-5) or 15 (5-5-5)")
       ->check(CLI::IsMember({15, 16}));
+  app.add_option("--depth", depth, "Bits per pixel of a .bmp or .tga file: 16 (default) or 24")
+      ->check(CLI::IsMember({16, 24}));
   if (const auto status = panotool::parseArguments(app, args)) return *status;
   const bool raw = imageio::hasExtension(out, ".raw");
-  if (!raw && !imageio::hasExtension(out, ".png") && !imageio::hasExtension(out, ".tga")) {
-    std::cerr << "panotool warp-decode: " << out << ": OUT must end in .png, .tga or .raw\n";
+  const bool enginePicture = panotool::isEnginePicture(out);
+  if (!raw && !enginePicture && !imageio::hasExtension(out, ".png")) {
+    std::cerr << "panotool warp-decode: " << out << ": OUT must end in .png, .raw, .bmp or .tga\n";
     return 2;
   }
 
@@ -100,7 +100,10 @@ int Run(const std::vector<std::string>& args) {
   std::string error;
   if (raw) {
     if (!WriteRaw(out, pixels)) return Fail(out + ": cannot write");
-  } else if (!imageio::writeImage(out, ExpandPixels(pixels, width, height, bits), error)) {
+  } else if (enginePicture) {
+    error = panotool::writeEnginePicture(out, pixels.data(), width, height, bits, depth);
+    if (!error.empty()) return Fail(error);
+  } else if (!imageio::writePng(out, ExpandPixels(pixels, width, height, bits), error)) {
     return Fail(error);
   }
   std::cout << (layout == DctLayout::Cube ? "cube" : "flat") << "\n";

@@ -1,6 +1,7 @@
 #include "render/software/software_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "render/renderer_base.h"
 #include "render/software/band_workers.h"
 #include "render/software/cube_scene.h"
+#include "render/software/diagnostic_drawing.h"
 #include "render/software/down_filter.h"
 #include "render/software/draw_layer.h"
 
@@ -155,10 +157,22 @@ class SoftwareRenderer final : public RendererBase {
   int GetFramePitch() override { return frame_ != nullptr ? width_ * 2 : 0; }
   void ReadFrame(void* dst, int pitchBytes) override { CopyFrameTo(dst, pitchBytes); }
 
-  // The editor marker, 8 x 8 text and camera lines come with the diagnostics overlay.
-  void DrawAngleMarker(float, float) override {}
-  void DrawText(int, int, const char*, Pixel16, bool, Pixel16) override {}
-  void DrawCameraLine(float, float, float, float, float, float, Pixel16) override {}
+  void DrawAngleMarker(float yaw, float pitch) override {
+    int x, y;
+    float inverseDepth;
+    if (!ProjectAngles(yaw, pitch, x, y, inverseDepth)) EdgeTowards(CameraPoint(yaw, pitch), x, y);
+    software::DrawAngleMarker(FrameTarget(), x, y);
+  }
+
+  void DrawText(int x, int y, const char* text, Pixel16 colour, bool opaque,
+                Pixel16 backColour) override {
+    software::DrawText(FrameTarget(), x, y, text, colour, opaque, backColour);
+  }
+
+  void DrawCameraLine(float x1, float y1, float z1, float x2, float y2, float z2,
+                      Pixel16 colour) override {
+    software::DrawCameraLine(FrameTarget(), viewport_, {x1, y1, z1}, {x2, y2, z2}, colour);
+  }
 
   void ApplyEffects(float seconds) override {
     if (frame_ == nullptr) return;
@@ -205,6 +219,17 @@ class SoftwareRenderer final : public RendererBase {
 
   size_t BandBufferPixels() const {
     return static_cast<size_t>(2 * FilterBandRows + 1) * 2 * static_cast<size_t>(width_);
+  }
+
+  // A direction behind the camera has no screen point: the marker goes to the frame's edge
+  // on the side the direction lies (the clamp in the marker brings it there), so that it
+  // shows which way to turn.
+  void EdgeTowards(const Vec3& point, int& x, int& y) const {
+    const float far = 4.0f * static_cast<float>(width_ + height_);
+    const float length = std::max(std::fabs(point.x), std::fabs(point.y));
+    const float nx = length > 0 ? point.x / length : 0, ny = length > 0 ? point.y / length : 0;
+    x = RoundHalfAway(viewport_.centreX + nx * far);
+    y = RoundHalfAway(viewport_.centreY - ny * far);
   }
 
   software::FrameSurface FrameTarget() { return {frame_.get(), width_, height_, width_}; }

@@ -139,7 +139,7 @@ TEST_F(WarpTools, UsageAndFileErrors) {
        "missing.png"},
       {"warp-decode " + Path("junk.vr") + " " + Path("o.png"), 1, "junk.vr"},
       {"warp-decode " + Path("missing.vr") + " " + Path("o.png"), 1, "missing.vr"},
-      {"warp-decode " + Path("junk.vr") + " " + Path("o.bmp"), 2, "o.bmp"},
+      {"warp-decode " + Path("junk.vr") + " " + Path("o.jpeg"), 2, "o.jpeg"},
       {"warp-decode " + Path("junk.vr") + " " + Path("o.png") + " --bits 24", 2, "bits"},
   };
   for (const Case& c : cases) {

@@ -91,7 +91,7 @@ TEST_F(ImageConvert, ReportsBadArgumentsAndDamagedFiles) {
     std::string message;
   };
   const Case cases[] = {
-      {good + " " + out("x.bmp"), 2, "must end in .png or .raw"},
+      {good + " " + out("x.jpeg"), 2, "must end in .png, .raw, .bmp or .tga"},
       {good + " " + out("x.png") + " --bits 12", 2, "--bits"},
       {good, 2, "OUT"},
       {out("missing.tga") + " " + out("x.png"), 1, "missing.tga: cannot be opened"},

@@ -146,7 +146,7 @@ TEST_F(PanotoolRender, BadFilesAndArgumentsAreReported) {
                  dir / "out.png"})
                 .status,
             2);
-  EXPECT_EQ(Run({"render", notWarp, "--yaw", "0", "--pitch", "90", "--fov", "85", dir / "out.bmp"})
+  EXPECT_EQ(Run({"render", notWarp, "--yaw", "0", "--pitch", "90", "--fov", "85", dir / "out.jpeg"})
                 .status,
             2);
   const Result help = Run({"render", "--help"});

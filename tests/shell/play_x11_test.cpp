@@ -95,13 +95,15 @@ class PlayUnderX : public testing::Test {
                 "[WARP] : hall.vr , hall.zon\n");
   }
 
-  // Starts the program windowed at 640 x 480 and finds its window and client area.
-  void startProgram() {
+  // Starts the program windowed at 640 x 480 (with `options` added) and finds its window and
+  // client area.
+  void startProgram(const std::string& options = "") {
     const std::string program = "cd '" + tree_.path() +
                                 "' && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
                                 "ASAN_OPTIONS=detect_leaks=0 '" +
                                 std::string(Panoplay) +
-                                "' --display window --window-scale 1 --scaling integer --log";
+                                "' --display window --window-scale 1 --scaling integer --log " +
+                                options;
     const std::string status = tree_.path("status.txt");
     xsession::run("(" + program + " >/dev/null 2>'" + tree_.path("err.txt") + "'; echo $? >'" +
                   status + ".part' && mv '" + status + ".part' '" + status + "') &");
@@ -158,6 +160,42 @@ TEST_F(PlayUnderX, MovingTheMouseTurnsTheViewAndAClickOnAZoneSwitchesWarps) {
   EXPECT_TRUE(waitFor([&] { return log().find(" hall.vr loaded") != std::string::npos; }, 10000))
       << log();
   EXPECT_EQ(log().find("log !"), std::string::npos) << log();
+}
+
+// A developer draws a hot spot with the zone editor: E, a drag with the mouse, S.
+TEST_F(PlayUnderX, TheZoneEditorDrawsAShapeAndSavesItAsTheZoneFile) {
+  writeGame();
+  std::filesystem::remove(tree_.path("level/study.zon"));
+  tree_.write("level/script.lst", "[WARP] : study.vr , study.zon\n");
+  startProgram("--windowed");
+  ASSERT_TRUE(waitFor([&] { return log().find(" study.vr loaded") != std::string::npos; }, 10000))
+      << log();
+  xsession::run("xdotool windowfocus --sync " + window_);
+  xsession::run("xdotool mousemove --window " + window_ + " 320 240");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+
+  // Keys are held across frames as a hand holds them: the engine reads the keys once a frame.
+  const auto press = [](const char* key) {
+    xsession::run(std::string("xdotool keydown ") + key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    xsession::run(std::string("xdotool keyup ") + key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  };
+  press("e");
+  xsession::run("xdotool mousedown --window " + window_ + " 1");
+  for (int step = 0; step < 8; ++step) {
+    xsession::run("xdotool mousemove_relative -- 20 -10");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  xsession::run("xdotool mouseup --window " + window_ + " 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  press("s");
+  EXPECT_TRUE(waitFor(
+      [&] { return log().find(" Zone file 'study.zon' saved (1 shapes)") != std::string::npos; },
+      10000))
+      << log();
+  EXPECT_EQ(testfiles::readFile(tree_.path("level/study.zon")).size(), 16u);
 }
 
 }  // namespace
