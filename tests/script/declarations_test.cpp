@@ -50,6 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
         VariableCase{"[bool]:Flag=_TRUE ; set\n", {}, {{"Flag", 1}}},
         VariableCase{"[VAR] : A = -2.5\n[VAR] : B = 12abc\n", {}, {{"A", -2.5f}, {"B", 12}}},
         VariableCase{"[VAR] : Score = 2\n[VAR] : B = Score\n", {}, {{"Score", 2}, {"B", 2}}},
+        VariableCase{
+            "[VAR] : A = information\n[VAR] : B = nan\n",
+            {"!Line 0: Unrecognized token 'information'", "!Line 1: Unrecognized token 'nan'"},
+            {}},
+        VariableCase{"[VAR] : A = 0x10\n[VAR] : B = 1e3\n", {}, {{"A", 0}, {"B", 1000}}},
         VariableCase{"[VAR] : C = Later\n[VAR] : Later = 1\n",
                      {"!Line 0: Unrecognized token 'Later'"},
                      {{"Later", 1}}},
