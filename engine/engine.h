@@ -182,6 +182,10 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   void setScriptUnloadHook(EngineHook hook) { scriptUnloadHook_ = std::move(hook); }
   // Runs after every presented frame.
   void setPresentHook(EngineHook hook) { presentHook_ = std::move(hook); }
+  // Lets a release whose press no frame had seen yet take effect: presses are latched until
+  // one frame's passes have seen them down. The message pump calls it before it takes new
+  // messages; tests call it between the messages of two frames.
+  void releaseSeenInput();
 
   const EngineLog& log() const { return log_; }
   const ClockScale& clockScale() const { return clock_.scale(); }
@@ -266,6 +270,8 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   void centreSystemCursor();
   void applyCursorDisplayMode(int mode);
   void pushKeyHistory(int code);
+  void pressKey(int code);
+  void releaseKey(int code);
   void recordButtonFlags(unsigned flags);
   void recordPointerMove(int x, int y);
 
@@ -372,9 +378,14 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   bool systemCursorShown_ = true;
   int lastPointerX_ = 0, lastPointerY_ = 0;
   unsigned lastButtonFlags_ = 0;
+  int latchedButtons_ = 0;  // buttons pressed since the last pump
 
   // Keyboard.
   std::array<uint32_t, KeyCount> keyStates_{};
+  // Per key: 0, KeyPressUnseen (pressed since the last pump) or KeyReleaseWaiting (also
+  // released since: the state goes to 0 at the next pump).
+  static constexpr uint8_t KeyPressUnseen = 1, KeyReleaseWaiting = 2;
+  std::array<uint8_t, KeyCount> keyLatches_{};
   std::array<uint8_t, KeyHistoryLength> keyHistory_{};
 
   // Display options.

@@ -22,6 +22,7 @@ constexpr float FilterDelaySeconds = 0.025f;
 }  // namespace
 
 bool Engine::pumpMessages() {
+  releaseSeenInput();
   platform::Message message;
   if (!platform_.peekMessage(message, false)) return true;
   bool quit = false;
