@@ -111,13 +111,13 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
                             int bits, int frame, int x, int y) override;
   void UnloadSprite(const char* spriteName) override;
   void ClearScreenSprites() override;
-  bool ShowScreenSprite(int channel, const char* spriteName, int x, int y, int firstFrame,
+  bool ShowScreenSprite(int channel, const char* spriteName, float x, float y, int firstFrame,
                         int lastFrame, int loop, float rate) override;
   void ClearWarpSprites() override;
   bool ShowWarpSprite(int channel, const char* spriteName, float yaw, float pitch, int firstFrame,
                       int lastFrame, int loop, float rate) override;
   void ClearCursorSprite() override;
-  bool ShowCursorSprite(const char* spriteName, int x, int y, int firstFrame, int lastFrame,
+  bool ShowCursorSprite(const char* spriteName, float x, float y, int firstFrame, int lastFrame,
                         int loop, float rate) override;
   void SetScreenSpriteMode(int channel, int blendMode) override;
   void SetWarpSpriteMode(int channel, int blendMode) override;
@@ -326,7 +326,6 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
                    const FrameLoader& load, const FailureLog& logFailure);
   const Image* cursorPicture(int slot) const;  // null for an empty slot or one out of range
   const Image* chooseCursorPicture();
-  const Image* cursorMark();
   void placeCursor(const Image* picture);
   void layOutLensFlare();
   void setScreenLayerImage(int index, const Image* image);
@@ -424,8 +423,7 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   };
   std::array<LensElement, LensElementCount> lensElements_{};
   int shownCursor_ = 0;
-  std::unique_ptr<Image> cursorMark_;  // shown where the cursor is when no picture is given
-  uint32_t lastComposition_ = 0;       // ticks of the last layer composition
+  uint32_t lastComposition_ = 0;  // ticks of the last layer composition
   float spriteTimeMs_ = 0;
   // What each layer shows, as the engine set it.
   static constexpr int LayerSlots = 128;
