@@ -306,6 +306,7 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   void developerKeys();
   void checkKeySequences();
   void runJumpKeys();
+  bool hasCurrentWarp() const;
   bool currentWarpHasScene() const;
   bool currentWarpIsFlat() const;
   void runZonePasses();

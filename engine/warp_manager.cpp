@@ -156,8 +156,12 @@ int Engine::enterWarp() {
   return script_.runEntryBlock(*this, index);
 }
 
+bool Engine::hasCurrentWarp() const {
+  return currentWarp_ >= 0 && currentWarp_ < static_cast<int>(script_.warps().size());
+}
+
 bool Engine::currentWarpHasScene() const {
-  if (currentWarp_ < 0 || currentWarp_ >= static_cast<int>(script_.warps().size())) return false;
+  if (!hasCurrentWarp()) return false;
   return script_.warps()[static_cast<size_t>(currentWarp_)].state != WarpNotLoaded;
 }
 
