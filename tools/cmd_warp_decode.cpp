@@ -12,6 +12,7 @@
 #include "tools/arguments.h"
 #include "tools/command.h"
 #include "tools/imageio/image_io.h"
+#include "tools/warp_report.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ int Run(const std::vector<std::string>& args) {
   CLI::App app{
       "Decodes the image of a warp file as the engine loads it and writes the scene buffer: "
       "256 x 6144 for a cube panorama (24 tiles of 256 x 256), 640 x 480 for a flat picture. "
-      "OUT is .png, .tga or .raw (little-endian 16-bit pixels, no header). Prints cube or flat.",
+      "OUT is .png, .tga or .raw (little-endian 16-bit pixels, no header). Prints cube or flat. "
+      "A damaged picture is written as far as it decodes, and the exit status is 3.",
       "panotool warp-decode"};
   std::string in, out;
   int bits = 16;
@@ -86,9 +88,10 @@ int Run(const std::vector<std::string>& args) {
   std::vector<uint16_t> picture(static_cast<size_t>(media::kPictureWidth) * media::kPictureHeight,
                                 0);
   DctLayout layout;
-  if (media::ReadCubeWarpImage(stream, cube.data(), bits, messageBox)) {
+  media::WarpImageReport report;
+  if (media::ReadCubeWarpImage(stream, cube.data(), bits, messageBox, &report)) {
     layout = DctLayout::Cube;
-  } else if (media::ReadPictureWarpImage(stream, picture.data(), bits, messageBox)) {
+  } else if (media::ReadPictureWarpImage(stream, picture.data(), bits, messageBox, &report)) {
     layout = DctLayout::Picture;
   } else {
     return Fail(in +
@@ -104,7 +107,7 @@ int Run(const std::vector<std::string>& args) {
     return Fail(error);
   }
   std::cout << (layout == DctLayout::Cube ? "cube" : "flat") << "\n";
-  return 0;
+  return panotool::damagedPictureStatus(in, report);
 }
 
 }  // namespace
