@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_names.h"
 #include "tests/script/fake_engine.h"
 
 namespace {
@@ -91,6 +92,10 @@ struct EvaluateCase {
   float value;  // when ok; -7 means "left as it was"
 };
 
+void PrintTo(const EvaluateCase& c, std::ostream* out) {
+  *out << '"' << c.text << '"';
+}
+
 class Evaluate : public Interpreter, public ::testing::WithParamInterface<EvaluateCase> {};
 
 TEST_P(Evaluate, ValueTokens) {
@@ -133,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         EvaluateCase{"_KEY_SUBSTRACT", true, 109}, EvaluateCase{"_KEY_DIVIDE", true, 111},
         EvaluateCase{"_KEY_F1", true, 112}, EvaluateCase{"_KEY_F8", true, 119},
         EvaluateCase{"_KEY_F9", false, 0}, EvaluateCase{"_KEY_LSHIFT", true, 160},
-        EvaluateCase{"_KEY_RCONTROL", true, 163}));
+        EvaluateCase{"_KEY_RCONTROL", true, 163}),
+    casenames::byPrintedCase());
 
 TEST_F(Interpreter, AssignmentReachesAVariableTheConstantHides) {
   run("[VAR] : _ON = 5\n", "_ON = 8\n");
@@ -191,6 +197,10 @@ struct CallCase {
   const char* message;  // "" when nothing is logged
 };
 
+void PrintTo(const CallCase& c, std::ostream* out) {
+  *out << c.line;
+}
+
 class Calls : public Interpreter, public ::testing::WithParamInterface<CallCase> {};
 
 TEST_P(Calls, ParseArgumentLists) {
@@ -226,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CallCase{"NOPE(1)", "", "!Line 2: Syntax error (unknown function)"},
                       CallCase{"5", "", "!Line 2: Syntax error (unknown function)"},
                       CallCase{"[VAR] : Late", "", "!Line 2: Syntax error (unknown function)"},
-                      CallCase{"   ; a comment", "", ""}, CallCase{"/ x", "", ""}));
+                      CallCase{"   ; a comment", "", ""}, CallCase{"/ x", "", ""}),
+    casenames::byPrintedCase());
 
 TEST_F(Interpreter, CommandLookupTakesTheEngineTableFirstThenTheGames) {
   run("", "end\nREC(1)\n");
@@ -254,6 +265,10 @@ struct ConditionCase {
   float result;           // R after the run: 1 true branch, 2 false branch
   const char* message;
 };
+
+void PrintTo(const ConditionCase& c, std::ostream* out) {
+  *out << c.declarations << c.condition;
+}
 
 class Conditions : public Interpreter, public ::testing::WithParamInterface<ConditionCase> {};
 
@@ -307,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"", "[IFAND] : 1, / 1", 1, "!line %d: Syntax error ( too many parameters)"},
         ConditionCase{"", "[IFAND] : _TRUE, _ON", 1, ""},
         ConditionCase{"", "[IFOR] : 1 != 1, 2 >= 3, 3 <= 2, 1 < 1, 1 > 1", 2, ""},
-        ConditionCase{"", "[IFAND] : 1 != 2, 3 >= 3, 2 <= 2, 1 < 2, 2 > 1, 2 = 2", 1, ""}));
+        ConditionCase{"", "[IFAND] : 1 != 2, 3 >= 3, 2 <= 2, 1 < 2, 2 > 1, 2 = 2", 1, ""}),
+    casenames::byPrintedCase());
 
 // ---- Block structure ----
 
