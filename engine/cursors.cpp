@@ -1,9 +1,6 @@
 // Cursor pictures: the 64 slots with their hot spots, the choice between the normal and the
 // over-zone picture, and where the chosen picture is shown in each cursor display mode.
 
-#include <array>
-#include <cstdint>
-
 #include "data/stream.h"
 #include "engine/engine.h"
 
@@ -13,29 +10,6 @@ namespace {
 // still or scrolling view), 3 follow (the cursor stays at the centre of the screen).
 constexpr int PointerMode = 0, StaticMode = 1, BoundMode = 2, FollowMode = 3;
 constexpr float FollowCursorX = 320.0f, FollowCursorY = 240.0f;
-
-// The picture shown where the cursor is, in every mode that hides the system pointer, while
-// the game gives no picture for it (none loaded in the chosen slot), so that the player
-// always sees the cursor: a white cross with a dark outline, 15 x 15 pixels. A game that
-// wants no visible cursor loads a transparent picture.
-constexpr int MarkSize = 15, MarkCentre = MarkSize / 2;
-
-std::array<uint8_t, MarkSize * MarkSize * 4> cursorMarkPixels() {
-  std::array<uint8_t, MarkSize * MarkSize * 4> pixels{};  // blue, green, red, alpha
-  for (int y = 0; y < MarkSize; ++y) {
-    for (int x = 0; x < MarkSize; ++x) {
-      const int dx = x - MarkCentre, dy = y - MarkCentre;
-      const bool core = dx == 0 || dy == 0;
-      const bool outline = !core && ((dx >= -1 && dx <= 1) || (dy >= -1 && dy <= 1));
-      if (!core && !outline) continue;
-      uint8_t* pixel = &pixels[static_cast<size_t>((y * MarkSize + x) * 4)];
-      const uint8_t level = core ? 255 : 0;
-      pixel[0] = pixel[1] = pixel[2] = level;
-      pixel[3] = core ? 255 : 160;
-    }
-  }
-  return pixels;
-}
 
 // A slot whose loading failed keeps an empty record, or one whose first frame has no pixels.
 bool holdsPicture(const Image* image) {
@@ -92,27 +66,19 @@ const Image* Engine::chooseCursorPicture() {
   return cursorPicture(shownCursor_);
 }
 
-const Image* Engine::cursorMark() {
-  if (!cursorMark_ && renderer_) {
-    const auto pixels = cursorMarkPixels();
-    auto mark = std::make_unique<Image>();
-    if (renderer_->SetImageFrame(mark.get(), 0, pixels.data(), MarkSize, MarkSize, 32))
-      cursorMark_ = std::move(mark);
-  }
-  return cursorMark_.get();
-}
-
+// Without a picture in the shown slot the cursor layer gets none: games hide the cursor so,
+// and the engine starts in the follow mode with every slot empty.
 void Engine::placeCursor(const Image* picture) {
   switch (cursorDisplayMode_) {
     case StaticMode:
     case BoundMode:
       setScreenLayerImage(0, nullptr);
-      setWarpLayerImage(0, picture ? picture : cursorMark());
+      setWarpLayerImage(0, picture);
       renderer_->SetWarpLayerPosition(0, cursorYaw_, cursorPitch_);
       break;
     case FollowMode:
       setWarpLayerImage(0, nullptr);
-      setScreenLayerImage(0, picture ? picture : cursorMark());
+      setScreenLayerImage(0, picture);
       renderer_->SetScreenLayerPosition(0, FollowCursorX, FollowCursorY);
       break;
     case PointerMode:

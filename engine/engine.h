@@ -112,13 +112,13 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
                             int bits, int frame, int x, int y) override;
   void UnloadSprite(const char* spriteName) override;
   void ClearScreenSprites() override;
-  bool ShowScreenSprite(int channel, const char* spriteName, int x, int y, int firstFrame,
+  bool ShowScreenSprite(int channel, const char* spriteName, float x, float y, int firstFrame,
                         int lastFrame, int loop, float rate) override;
   void ClearWarpSprites() override;
   bool ShowWarpSprite(int channel, const char* spriteName, float yaw, float pitch, int firstFrame,
                       int lastFrame, int loop, float rate) override;
   void ClearCursorSprite() override;
-  bool ShowCursorSprite(const char* spriteName, int x, int y, int firstFrame, int lastFrame,
+  bool ShowCursorSprite(const char* spriteName, float x, float y, int firstFrame, int lastFrame,
                         int loop, float rate) override;
   void SetScreenSpriteMode(int channel, int blendMode) override;
   void SetWarpSpriteMode(int channel, int blendMode) override;
@@ -183,6 +183,10 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   void setScriptUnloadHook(EngineHook hook) { scriptUnloadHook_ = std::move(hook); }
   // Runs after every presented frame.
   void setPresentHook(EngineHook hook) { presentHook_ = std::move(hook); }
+  // Lets a release whose press no frame had seen yet take effect: presses are latched until
+  // one frame's passes have seen them down. The message pump calls it before it takes new
+  // messages; tests call it between the messages of two frames.
+  void releaseSeenInput();
 
   const EngineLog& log() const { return log_; }
   const ClockScale& clockScale() const { return clock_.scale(); }
@@ -272,6 +276,8 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   void centreSystemCursor();
   void applyCursorDisplayMode(int mode);
   void pushKeyHistory(int code);
+  void pressKey(int code);
+  void releaseKey(int code);
   void recordButtonFlags(unsigned flags);
   void recordPointerMove(int x, int y);
 
@@ -306,6 +312,7 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   void developerKeys();
   void checkKeySequences();
   void runJumpKeys();
+  bool hasCurrentWarp() const;
   bool currentWarpHasScene() const;
   bool currentWarpIsFlat() const;
   void runZonePasses();
@@ -339,7 +346,6 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
                    const FrameLoader& load, const FailureLog& logFailure);
   const Image* cursorPicture(int slot) const;  // null for an empty slot or one out of range
   const Image* chooseCursorPicture();
-  const Image* cursorMark();
   void placeCursor(const Image* picture);
   void layOutLensFlare();
   void setScreenLayerImage(int index, const Image* image);
@@ -394,9 +400,14 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   bool systemCursorShown_ = true;
   int lastPointerX_ = 0, lastPointerY_ = 0;
   unsigned lastButtonFlags_ = 0;
+  int latchedButtons_ = 0;  // buttons pressed since the last pump
 
   // Keyboard.
   std::array<uint32_t, KeyCount> keyStates_{};
+  // Per key: 0, KeyPressUnseen (pressed since the last pump) or KeyReleaseWaiting (also
+  // released since: the state goes to 0 at the next pump).
+  static constexpr uint8_t KeyPressUnseen = 1, KeyReleaseWaiting = 2;
+  std::array<uint8_t, KeyCount> keyLatches_{};
   std::array<uint8_t, KeyHistoryLength> keyHistory_{};
 
   // Display options.
@@ -435,8 +446,7 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   };
   std::array<LensElement, LensElementCount> lensElements_{};
   int shownCursor_ = 0;
-  std::unique_ptr<Image> cursorMark_;  // shown where the cursor is when no picture is given
-  uint32_t lastComposition_ = 0;       // ticks of the last layer composition
+  uint32_t lastComposition_ = 0;  // ticks of the last layer composition
   float spriteTimeMs_ = 0;
   // What each layer shows, as the engine set it.
   static constexpr int LayerSlots = 128;

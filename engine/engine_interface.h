@@ -93,13 +93,15 @@ class EngineInterface {
                                              int height, int bits, int frame, int x, int y) = 0;
   /* 41 */ virtual void UnloadSprite(const char* spriteName) = 0;
   /* 42 */ virtual void ClearScreenSprites() = 0;
-  /* 43 */ virtual bool ShowScreenSprite(int channel, const char* spriteName, int x, int y,
+  // Screen channels 0..110 at the pixel position (x, y), which may lie between pixels.
+  /* 43 */ virtual bool ShowScreenSprite(int channel, const char* spriteName, float x, float y,
                                          int firstFrame, int lastFrame, int loop, float rate) = 0;
   /* 44 */ virtual void ClearWarpSprites() = 0;
   /* 45 */ virtual bool ShowWarpSprite(int channel, const char* spriteName, float yaw, float pitch,
                                        int firstFrame, int lastFrame, int loop, float rate) = 0;
   /* 46 */ virtual void ClearCursorSprite() = 0;
-  /* 47 */ virtual bool ShowCursorSprite(const char* spriteName, int x, int y, int firstFrame,
+  // The sprite (x, y) pixels from the cursor point, fractions included.
+  /* 47 */ virtual bool ShowCursorSprite(const char* spriteName, float x, float y, int firstFrame,
                                          int lastFrame, int loop, float rate) = 0;
   /* 48 */ virtual void SetScreenSpriteMode(int channel, int blendMode) = 0;
   /* 49 */ virtual void SetWarpSpriteMode(int channel, int blendMode) = 0;

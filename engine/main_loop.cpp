@@ -22,6 +22,7 @@ constexpr float FilterDelaySeconds = 0.025f;
 }  // namespace
 
 bool Engine::pumpMessages() {
+  releaseSeenInput();
   platform::Message message;
   if (!platform_.peekMessage(message, false)) return true;
   bool quit = false;
@@ -111,7 +112,9 @@ void Engine::UpdateFrame() {
   const uint32_t start = GetTicks();
   if (frameCallback_ && frameCallback_(this) == 1) return;
   stepWarpAnimations();
-  if (currentWarpHasScene()) {
+  // Also when the current warp's file did not load: the scene buffers keep what they held,
+  // and the cursor, the sprites and a fade are still drawn over them.
+  if (hasCurrentWarp()) {
     renderWarp();
     composeSprites();
   }

@@ -149,7 +149,7 @@ void Engine::ClearScreenSprites() {
     setScreenLayerImage(layer, nullptr);
 }
 
-bool Engine::ShowScreenSprite(int channel, const char* spriteName, int x, int y, int firstFrame,
+bool Engine::ShowScreenSprite(int channel, const char* spriteName, float x, float y, int firstFrame,
                               int lastFrame, int loop, float rate) {
   if (channel < 0 || channel >= ScreenSpriteChannels || !renderer_) return false;
   const int layer = channel + FirstScreenSpriteLayer;
@@ -160,7 +160,7 @@ bool Engine::ShowScreenSprite(int channel, const char* spriteName, int x, int y,
   const Image* image = spriteImage(spriteName);
   if (!image) return false;
   setScreenLayerImage(layer, image);
-  renderer_->SetScreenLayerPosition(layer, static_cast<float>(x), static_cast<float>(y));
+  renderer_->SetScreenLayerPosition(layer, x, y);
   renderer_->SetScreenLayerAnimation(layer, firstFrame, lastFrame, loop, rate);
   return true;
 }
@@ -190,8 +190,8 @@ void Engine::ClearCursorSprite() {
   setCursorLayerImage(nullptr);
 }
 
-bool Engine::ShowCursorSprite(const char* spriteName, int x, int y, int firstFrame, int lastFrame,
-                              int loop, float rate) {
+bool Engine::ShowCursorSprite(const char* spriteName, float x, float y, int firstFrame,
+                              int lastFrame, int loop, float rate) {
   if (!renderer_) return false;
   if (!spriteName) {
     setCursorLayerImage(nullptr);
@@ -200,7 +200,7 @@ bool Engine::ShowCursorSprite(const char* spriteName, int x, int y, int firstFra
   const Image* image = spriteImage(spriteName);
   if (!image) return false;
   setCursorLayerImage(image);
-  renderer_->SetCursorLayerOffset(static_cast<float>(x), static_cast<float>(y));
+  renderer_->SetCursorLayerOffset(x, y);
   renderer_->SetCursorLayerAnimation(firstFrame, lastFrame, loop, rate);
   return true;
 }

@@ -57,14 +57,19 @@ std::unique_ptr<Stream> Engine::loadWarpImage(int warpIndex) {
   };
   const int bits = renderer_->GetPixelBits();
   script::Warp& warp = script_.warps()[static_cast<size_t>(warpIndex)];
-  if (media::ReadCubeWarpImage(*stream, renderer_->GetCubeTileBuffer(), bits, messageBox)) {
+  media::WarpImageReport report;
+  if (media::ReadCubeWarpImage(*stream, renderer_->GetCubeTileBuffer(), bits, messageBox,
+                               &report)) {
     warp.state = WarpCube;
     renderer_->SetSceneMode(CubeScene);
-  } else if (media::ReadPictureWarpImage(*stream, renderer_->GetFlatImageBuffer(), bits,
-                                         messageBox)) {
+  } else if (media::ReadPictureWarpImage(*stream, renderer_->GetFlatImageBuffer(), bits, messageBox,
+                                         &report)) {
     warp.state = WarpFlat;
     renderer_->SetSceneMode(FlatScene);
   }
+  // The blocks before the damage are shown and the game goes on: an information message.
+  if (warp.state != WarpNotLoaded && report.status == media::DctStatus::Damaged)
+    Log(" %s", media::DamagedPictureMessage(fileName, report).c_str());
   return stream;
 }
 
@@ -156,8 +161,12 @@ int Engine::enterWarp() {
   return script_.runEntryBlock(*this, index);
 }
 
+bool Engine::hasCurrentWarp() const {
+  return currentWarp_ >= 0 && currentWarp_ < static_cast<int>(script_.warps().size());
+}
+
 bool Engine::currentWarpHasScene() const {
-  if (currentWarp_ < 0 || currentWarp_ >= static_cast<int>(script_.warps().size())) return false;
+  if (!hasCurrentWarp()) return false;
   return script_.warps()[static_cast<size_t>(currentWarp_)].state != WarpNotLoaded;
 }
 

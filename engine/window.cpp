@@ -7,6 +7,8 @@ namespace {
 
 // The caption until the game shell sets its own.
 constexpr const char* InitialCaption = "panoplay";
+// The flags of the buttons themselves, without the shift and control keys.
+constexpr int ButtonBits = platform::MkLButton | platform::MkRButton | platform::MkMButton;
 
 }  // namespace
 
@@ -74,13 +76,46 @@ void Engine::pushKeyHistory(int code) {
   keyHistory_.back() = static_cast<uint8_t>(code);
 }
 
+void Engine::pressKey(int code) {
+  const size_t slot = static_cast<size_t>(code & 0xff);
+  keyStates_[slot] = 1;
+  keyLatches_[slot] = KeyPressUnseen;
+  pushKeyHistory(code);
+}
+
+// A press that no frame has seen yet stays down until one has, so that a tap shorter than a
+// frame still reaches the frame callback and the keyboard step.
+void Engine::releaseKey(int code) {
+  const size_t slot = static_cast<size_t>(code & 0xff);
+  if (keyLatches_[slot] != 0) {
+    keyLatches_[slot] = KeyReleaseWaiting;
+    return;
+  }
+  keyStates_[slot] = 0;
+}
+
 void Engine::recordButtonFlags(unsigned flags) {
   if (flags == lastButtonFlags_) return;
+  const int pressed = static_cast<int>(flags & ~lastButtonFlags_) & ButtonBits;
   lastButtonFlags_ = flags;
-  mouseButtons_ = static_cast<int16_t>(flags & 0xffff);
-  const bool rightAlone = flags == platform::MkRButton;
-  keyStates_[RightButtonKey] = rightAlone ? 1 : 0;
-  if (rightAlone) pushKeyHistory(RightButtonKey);
+  // A button pressed since the last pump stays in the buttons until the zone passes of one
+  // frame have seen it (a click shorter than a frame still clicks).
+  latchedButtons_ |= pressed;
+  mouseButtons_ = static_cast<int16_t>(flags & 0xffff) | latchedButtons_;
+  if (flags == platform::MkRButton)
+    pressKey(RightButtonKey);
+  else
+    releaseKey(RightButtonKey);
+}
+
+void Engine::releaseSeenInput() {
+  for (size_t slot = 0; slot < keyLatches_.size(); ++slot) {
+    if (keyLatches_[slot] == KeyReleaseWaiting) keyStates_[slot] = 0;
+    keyLatches_[slot] = 0;
+  }
+  const int released = latchedButtons_ & ~static_cast<int>(lastButtonFlags_);
+  mouseButtons_ &= ~released;
+  latchedButtons_ = 0;
 }
 
 void Engine::recordPointerMove(int x, int y) {
@@ -111,11 +146,10 @@ void Engine::handleMessage(platform::Window& window, const platform::Message& me
       window.destroy();
       break;
     case MessageKind::KeyDown:
-      keyStates_[static_cast<size_t>(message.key & 0xff)] = 1;
-      pushKeyHistory(message.key);
+      pressKey(message.key);
       break;
     case MessageKind::KeyUp:
-      keyStates_[static_cast<size_t>(message.key & 0xff)] = 0;
+      releaseKey(message.key);
       break;
     case MessageKind::MouseMove:
       recordPointerMove(message.x, message.y);

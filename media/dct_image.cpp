@@ -42,7 +42,10 @@ std::array<int32_t, 64> ByZigZag(const std::array<int32_t, 64>& steps) {
 
 DctStatus DecodeDctImage(uint16_t* pixels, const uint8_t* payload, size_t payloadLength,
                          int32_t quality, DctLayout layout, int pixelBits,
-                         const MessageBoxCallback& messageBox) {
+                         const MessageBoxCallback& messageBox, int* decodedBlocks) {
+  int unused = 0;
+  int& written = decodedBlocks ? *decodedBlocks : unused;
+  written = 0;
   const PixelFormat format = PixelFormatForBits(pixelBits);
   const QuantSteps tables = MakeScaledQuantTables(quality);
   DctPayload streams;
@@ -81,6 +84,7 @@ DctStatus DecodeDctImage(uint16_t* pixels, const uint8_t* payload, size_t payloa
       intact = complete == wanted;
     }
     planes.Pack(pixels + static_cast<size_t>(strip) * 8 * width, columns, format);
+    written += columns / 8;
     if (!intact) return DctStatus::Damaged;
   }
   return DctStatus::Complete;

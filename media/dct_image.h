@@ -22,6 +22,10 @@ inline int LayoutWidth(DctLayout layout) {
 inline int LayoutHeight(DctLayout layout) {
   return layout == DctLayout::Cube ? kCubeHeight : kPictureHeight;
 }
+// The number of 8 x 8 blocks of the whole picture.
+inline int LayoutBlocks(DctLayout layout) {
+  return LayoutWidth(layout) / 8 * (LayoutHeight(layout) / 8);
+}
 
 // Shows a message to the user in a box with one OK button (the platform's message box).
 using MessageBoxCallback = std::function<void(const std::string& text, const std::string& caption)>;
@@ -37,8 +41,10 @@ enum class DctStatus {
 // kSymbolCapacity shows the capacity message through `messageBox` (may be empty) and
 // leaves the pixels as they were. On damaged data every 8 x 8 block decoded before the
 // first inconsistency is written; the rest of the picture keeps its previous content.
+// decodedBlocks, when given, receives the number of 8 x 8 blocks written (of
+// LayoutBlocks(layout)).
 DctStatus DecodeDctImage(uint16_t* pixels, const uint8_t* payload, size_t payloadLength,
                          int32_t quality, DctLayout layout, int pixelBits,
-                         const MessageBoxCallback& messageBox);
+                         const MessageBoxCallback& messageBox, int* decodedBlocks = nullptr);
 
 }  // namespace media

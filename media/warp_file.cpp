@@ -27,7 +27,7 @@ bool FindChunk(Stream& stream, uint32_t wanted) {
 }
 
 bool ReadWarpImage(Stream& stream, uint32_t wanted, DctLayout layout, uint16_t* pixels,
-                   int pixelBits, const MessageBoxCallback& messageBox) {
+                   int pixelBits, const MessageBoxCallback& messageBox, WarpImageReport* report) {
   if (!stream.open(ModeRead)) return false;
   uint32_t id, size;
   if (!readChunkHeader(stream, id, size) || id != chunkId("HEAD") || !FindChunk(stream, wanted) ||
@@ -53,20 +53,31 @@ bool ReadWarpImage(Stream& stream, uint32_t wanted, DctLayout layout, uint16_t* 
   }
   const uint32_t got = stream.read(payload.get(), length);
   stream.close();
-  DecodeDctImage(pixels, payload.get(), got, quality, layout, pixelBits, messageBox);
+  WarpImageReport decoded;
+  decoded.totalBlocks = LayoutBlocks(layout);
+  decoded.status = DecodeDctImage(pixels, payload.get(), got, quality, layout, pixelBits,
+                                  messageBox, &decoded.decodedBlocks);
+  if (report) *report = decoded;
   return true;
 }
 
 }  // namespace
 
 bool ReadCubeWarpImage(Stream& stream, uint16_t* pixels, int pixelBits,
-                       const MessageBoxCallback& messageBox) {
-  return ReadWarpImage(stream, chunkId("STWP"), DctLayout::Cube, pixels, pixelBits, messageBox);
+                       const MessageBoxCallback& messageBox, WarpImageReport* report) {
+  return ReadWarpImage(stream, chunkId("STWP"), DctLayout::Cube, pixels, pixelBits, messageBox,
+                       report);
 }
 
 bool ReadPictureWarpImage(Stream& stream, uint16_t* pixels, int pixelBits,
-                          const MessageBoxCallback& messageBox) {
-  return ReadWarpImage(stream, chunkId("STPC"), DctLayout::Picture, pixels, pixelBits, messageBox);
+                          const MessageBoxCallback& messageBox, WarpImageReport* report) {
+  return ReadWarpImage(stream, chunkId("STPC"), DctLayout::Picture, pixels, pixelBits, messageBox,
+                       report);
+}
+
+std::string DamagedPictureMessage(const std::string& name, const WarpImageReport& report) {
+  return name + " is damaged: its picture stops after " + std::to_string(report.decodedBlocks) +
+         " of " + std::to_string(report.totalBlocks) + " blocks";
 }
 
 }  // namespace media

@@ -1,7 +1,6 @@
 // Running statements: values and variables, the statement forms, conditions, the block
 // finders and the block executor.
 
-#include <cstdio>
 #include <cstring>
 
 #include "script/script.h"
@@ -120,11 +119,7 @@ bool Script::evaluateToken(const char* text, float* value) const {
     *value = variable->value;
     return true;
   }
-  // "%f" reads a leading number and ignores what follows it (12abc gives 12).
-  float number = 0;
-  if (std::sscanf(text, "%f", &number) != 1) return false;
-  *value = number;
-  return true;
+  return readDecimalNumber(text, value);
 }
 
 bool Script::getVariable(const char* name, float* value) const {

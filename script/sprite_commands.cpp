@@ -50,8 +50,9 @@ int commandSpriteLoad(EngineInterface* engine, int line, int argc, char** argv) 
 int commandSpriteScreen(EngineInterface* engine, int line, int argc, char** argv) {
   CommandCall call(engine, line, argc, argv);
   if (!call.acceptCount({1, 2, 4, 5, 6, 7, 8}, "number of parameters error")) return 0;
-  int channel = 0, x = 0, y = 0;
-  if (!spriteChannel(call, &channel) || !call.integer(3, &x) || !call.integer(4, &y)) return 0;
+  int channel = 0;
+  float x = 0, y = 0;
+  if (!spriteChannel(call, &channel) || !call.number(3, &x) || !call.number(4, &y)) return 0;
   Animation animation = animationFrom(call, 5);
   engine->ShowScreenSprite(channel, channelSprite(call), x, y, animation.firstFrame,
                            animation.lastFrame, animation.loop, animation.rate);
@@ -80,8 +81,8 @@ int commandSpriteCursor(EngineInterface* engine, int line, int argc, char** argv
   CommandCall call(engine, line, argc, argv);
   if (!call.acceptCount({0, 1, 3, 4, 5, 6, 7}, "number of parameters error")) return 0;
   Animation animation = animationFrom(call, 4);
-  engine->ShowCursorSprite(call.count() == 0 ? nullptr : call.text(1), call.integerOr(2, 0),
-                           call.integerOr(3, 0), animation.firstFrame, animation.lastFrame,
+  engine->ShowCursorSprite(call.count() == 0 ? nullptr : call.text(1), call.numberOr(2, 0),
+                           call.numberOr(3, 0), animation.firstFrame, animation.lastFrame,
                            animation.loop, animation.rate);
   return 0;
 }

@@ -1,8 +1,11 @@
 #include "script/values.h"
 
+#include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace script {
 namespace {
@@ -125,7 +128,43 @@ constexpr NamedConstant namedConstants[] = {
     {"_KEY_RCONTROL", 163},
 };
 
+// The length of the run of decimal digits at text.
+size_t digitRun(const char* text) {
+  size_t length = 0;
+  while (std::isdigit(static_cast<unsigned char>(text[length]))) ++length;
+  return length;
+}
+
+// The length of the decimal number at the start of text, 0 when there is none.
+size_t decimalNumberLength(const char* text) {
+  size_t length = (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  size_t integerDigits = digitRun(text + length);
+  length += integerDigits;
+  size_t fractionDigits = 0;
+  if (text[length] == '.') {
+    fractionDigits = digitRun(text + length + 1);
+    length += 1 + fractionDigits;
+  }
+  if (integerDigits + fractionDigits == 0) return 0;
+  if (text[length] == 'e' || text[length] == 'E') {
+    size_t sign = (text[length + 1] == '+' || text[length + 1] == '-') ? 1 : 0;
+    size_t exponentDigits = digitRun(text + length + 1 + sign);
+    if (exponentDigits > 0) length += 1 + sign + exponentDigits;
+  }
+  return length;
+}
+
 }  // namespace
+
+bool readDecimalNumber(const char* text, float* value) {
+  size_t length = decimalNumberLength(text);
+  if (length == 0) return false;
+  // The copy ends the number where the decimal form ends, so that strtof cannot read on
+  // into a hexadecimal form; out-of-range numbers give strtof's infinity or zero.
+  std::string number(text, length);
+  *value = std::strtof(number.c_str(), nullptr);
+  return true;
+}
 
 bool findNamedConstant(const char* name, float* value) {
   if (name[0] != '_') return false;

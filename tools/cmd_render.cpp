@@ -14,6 +14,7 @@
 #include "tools/command.h"
 #include "tools/engine_pictures.h"
 #include "tools/imageio/image_io.h"
+#include "tools/warp_report.h"
 
 namespace {
 
@@ -27,17 +28,18 @@ int Fail(const std::string& message) {
 }
 
 // Loads the warp file's image into the renderer's scene buffers; false when the file holds
-// neither a cube panorama nor a flat picture.
-bool LoadScene(Renderer& renderer, const std::string& path) {
+// neither a cube panorama nor a flat picture. report tells how much of the picture decoded.
+bool LoadScene(Renderer& renderer, const std::string& path, media::WarpImageReport& report) {
   const media::MessageBoxCallback messageBox = [](const std::string& text,
                                                   const std::string& caption) {
     std::cerr << caption << ": " << text << "\n";
   };
   const int bits = renderer.GetPixelBits();
   FileStream stream(path);
-  if (media::ReadCubeWarpImage(stream, renderer.GetCubeTileBuffer(), bits, messageBox)) {
+  if (media::ReadCubeWarpImage(stream, renderer.GetCubeTileBuffer(), bits, messageBox, &report)) {
     renderer.SetSceneMode(1);
-  } else if (media::ReadPictureWarpImage(stream, renderer.GetFlatImageBuffer(), bits, messageBox)) {
+  } else if (media::ReadPictureWarpImage(stream, renderer.GetFlatImageBuffer(), bits, messageBox,
+                                         &report)) {
     renderer.SetSceneMode(0);
   } else {
     return false;
@@ -99,7 +101,8 @@ int Run(const std::vector<std::string>& args) {
       "straight up. A flat picture is shown whatever the view. OUT is .png, .raw "
       "(little-endian 16-bit 5-6-5 pixels, no header), or .bmp or .tga written by the engine's "
       "own picture writer (16-bit, or 24-bit with --depth 24). --zones draws the hot spots of "
-      "a zone file over the frame, numbered, as the player's zone editor shows them.",
+      "a zone file over the frame, numbered, as the player's zone editor shows them. A damaged "
+      "picture is rendered as far as it decodes, and the exit status is 3.",
       "panotool render"};
   std::string in, out;
   float yaw = 0, pitch = 90, fov = 85;
@@ -130,7 +133,8 @@ int Run(const std::vector<std::string>& args) {
   std::unique_ptr<Renderer> renderer = createOffscreenSoftwareRenderer();
   if (!renderer->Prepare()) return Fail("the renderer cannot be prepared");
   renderer->SetSize(FrameWidth, FrameHeight, 16);
-  if (!LoadScene(*renderer, in))
+  media::WarpImageReport report;
+  if (!LoadScene(*renderer, in, report))
     return Fail(in +
                 ": cannot be read as a warp file with an image (no HEAD header, or no STWP or "
                 "STPC chunk)");
@@ -152,7 +156,7 @@ int Run(const std::vector<std::string>& args) {
   } else if (!imageio::writePng(out, FrameImage(frame), error)) {
     return Fail(error);
   }
-  return 0;
+  return panotool::damagedPictureStatus(in, report);
 }
 
 }  // namespace

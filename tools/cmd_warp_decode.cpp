@@ -13,6 +13,7 @@
 #include "tools/command.h"
 #include "tools/engine_pictures.h"
 #include "tools/imageio/image_io.h"
+#include "tools/warp_report.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ int Run(const std::vector<std::string>& args) {
       "256 x 6144 for a cube panorama (24 tiles of 256 x 256), 640 x 480 for a flat picture. "
       "OUT is .png, .raw (little-endian 16-bit pixels, no header), or .bmp or .tga written by "
       "the engine's own picture writer (16-bit, or 24-bit with --depth 24). Prints cube or "
-      "flat.",
+      "flat. A damaged picture is written as far as it decodes, and the exit status is 3.",
       "panotool warp-decode"};
   std::string in, out;
   int bits = 16, depth = 16;
@@ -86,9 +87,10 @@ int Run(const std::vector<std::string>& args) {
   std::vector<uint16_t> picture(static_cast<size_t>(media::kPictureWidth) * media::kPictureHeight,
                                 0);
   DctLayout layout;
-  if (media::ReadCubeWarpImage(stream, cube.data(), bits, messageBox)) {
+  media::WarpImageReport report;
+  if (media::ReadCubeWarpImage(stream, cube.data(), bits, messageBox, &report)) {
     layout = DctLayout::Cube;
-  } else if (media::ReadPictureWarpImage(stream, picture.data(), bits, messageBox)) {
+  } else if (media::ReadPictureWarpImage(stream, picture.data(), bits, messageBox, &report)) {
     layout = DctLayout::Picture;
   } else {
     return Fail(in +
@@ -107,7 +109,7 @@ int Run(const std::vector<std::string>& args) {
     return Fail(error);
   }
   std::cout << (layout == DctLayout::Cube ? "cube" : "flat") << "\n";
-  return 0;
+  return panotool::damagedPictureStatus(in, report);
 }
 
 }  // namespace

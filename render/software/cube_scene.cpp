@@ -214,6 +214,27 @@ void DrawSpanPixels(Pixel16* row, const SpanJob& span) {
                                    du, dv, tile);
 }
 
+// The columns begin .. end - 1 of a row that one polygon draws.
+struct DrawnRun {
+  int begin, end;
+};
+
+// The value for the hole at columns begin .. end - 1 of row: the last even column drawn
+// before the hole, else the first even column drawn after it, else 0. Even columns are the
+// ones both passes draw on every row (the double-size pass leaves the odd columns of odd
+// rows out), so the double-size pass fills its holes as a plain pass of that size would.
+Pixel16 HoleValue(const DrawnRun* runs, int count, int begin, int end, const Pixel16* row) {
+  int before = -1, after = -1;
+  for (int i = 0; i < count; ++i) {
+    const int lastEven = (runs[i].end - 1) & ~1, firstEven = (runs[i].begin + 1) & ~1;
+    if (runs[i].end <= begin && lastEven >= runs[i].begin) before = std::max(before, lastEven);
+    if (runs[i].begin >= end && firstEven < runs[i].end && (after < 0 || firstEven < after))
+      after = firstEven;
+  }
+  if (before >= 0) return row[before];
+  return after >= 0 ? row[after] : Pixel16{0};
+}
+
 }  // namespace
 
 void DrawSpan(Pixel16* row, const SpanJob& span) {
@@ -413,6 +434,30 @@ void CubeScene::FillRows(const Polygon& polygon, const Viewport& viewport, int r
   }
 }
 
+// Where two quads meet, their edges are walked from different vertices and can round a
+// pixel apart, leaving a pixel that no quad covers (the right edge of the screen can be left
+// uncovered likewise). Such pixels take a drawn neighbour's value, so that the frame never
+// shows what the buffer held before.
+void CubeScene::FillHoles(int y, int width, Pixel16* row) const {
+  DrawnRun runs[CubeQuadCount];
+  int count = 0;
+  for (const Polygon& polygon : polygons_) {
+    if (y < polygon.firstRow || y >= polygon.endRow) continue;
+    const int begin = std::max(left_[polygon.table + static_cast<size_t>(y)].x, 0);
+    const int end = std::min(right_[polygon.table + static_cast<size_t>(y)].x, width);
+    if (begin < end) runs[count++] = {begin, end};
+  }
+  std::sort(runs, runs + count,
+            [](const DrawnRun& a, const DrawnRun& b) { return a.begin < b.begin; });
+  int covered = 0;  // columns before it are drawn or holes already filled
+  for (int i = 0; i <= count; ++i) {
+    const int next = i < count ? runs[i].begin : width;
+    if (next > covered)
+      std::fill(row + covered, row + next, HoleValue(runs, count, covered, next, row));
+    if (i < count) covered = std::max(covered, runs[i].end);
+  }
+}
+
 void CubeScene::Build(const float viewMatrix[4][3], const Viewport& viewport,
                       uint32_t frameNumber) {
   polygons_.clear();
@@ -430,4 +475,7 @@ void CubeScene::Fill(const Viewport& viewport, int rowBegin, int rowEnd, Pixel16
                      bool evenColumnsOnOddRows) const {
   for (const Polygon& polygon : polygons_)
     FillRows(polygon, viewport, rowBegin, rowEnd, target, evenColumnsOnOddRows);
+  const ptrdiff_t rowPixels = viewport.rowBytes / 2;
+  for (int y = rowBegin; y < rowEnd; ++y)
+    FillHoles(y, static_cast<int>(viewport.width), target + (y - rowBegin) * rowPixels);
 }

@@ -63,7 +63,8 @@ class CubeScene {
   // draws rows rowBegin .. rowEnd - 1 into target, whose first row is rowBegin, with rows
   // viewport.rowBytes apart. Fill does not change the scene, so several bands can be filled
   // at the same time. With evenColumnsOnOddRows odd rows get only their even columns (what
-  // the down-filter of the double-size pass reads of them).
+  // the down-filter of the double-size pass reads of them). Every pixel of the rows is
+  // written, also where no quad covers it, so the result never depends on what target held.
   void Build(const float viewMatrix[4][3], const Viewport& viewport, uint32_t frameNumber);
   void Fill(const Viewport& viewport, int rowBegin, int rowEnd, Pixel16* target,
             bool evenColumnsOnOddRows) const;
@@ -93,6 +94,8 @@ class CubeScene {
                 ScanlineEdge* table);
   void FillRows(const Polygon& polygon, const Viewport& viewport, int rowBegin, int rowEnd,
                 Pixel16* target, bool evenColumnsOnOddRows) const;
+  // Writes the pixels of row y (at row) that no polygon covers; see the definition.
+  void FillHoles(int y, int width, Pixel16* row) const;
 
   CubeModel model_{};
   CachedVertex cache_[CubeVertexCount]{};

@@ -1,4 +1,5 @@
 #include "engine/clock.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@ struct ScaleCase {
   unsigned shift;
   float ticksPerSecond;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+  *out << c.frequency << " Hz";
+}
 
 class ClockScaleTest : public testing::TestWithParam<ScaleCase> {};
 
@@ -26,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, ClockScaleTest,
                                          ScaleCase{10000000, 10, 9765.0f},
                                          ScaleCase{16383, 0, 16383.0f},
                                          ScaleCase{16384, 1, 8192.0f}, ScaleCase{1, 0, 1.0f},
-                                         ScaleCase{0, 0, 1.0f}));
+                                         ScaleCase{0, 0, 1.0f}),
+                         casenames::byPrintedCase());
 
 TEST(EngineClock, CountsVirtualTimeInTicksFromItsStart) {
   auto platform = platform::createHeadlessPlatform({});

@@ -94,8 +94,9 @@ TEST_F(CursorTest, SlotsOutsideTheTableAndMissingFilesLeaveNoPicture) {
   EXPECT_EQ(engine_->cursorImage(3), nullptr);
 }
 
-// Where the cursor is, the player sees its picture, or a mark when the game gives none; with
-// the system pointer (mode 0) no picture is drawn. (A flat picture allows only modes 0 and 1,
+// Where the cursor is, the player sees its picture; without one (the slot is empty, as it is
+// when the engine starts) nothing is drawn, which is how games hide the cursor. With the
+// system pointer (mode 0) no picture is drawn. (A flat picture allows only modes 0 and 1,
 // hence the cube panorama.)
 TEST_F(CursorTest, EveryCursorModeShowsWhereTheCursorIs) {
   struct Case {
@@ -106,8 +107,8 @@ TEST_F(CursorTest, EveryCursorModeShowsWhereTheCursorIs) {
   };
   for (const Case& c :
        {Case{0, true, 0, true}, Case{1, true, Red, false}, Case{2, true, Red, false},
-        Case{3, true, Red, false}, Case{0, false, 0, true}, Case{1, false, White, false},
-        Case{2, false, White, false}, Case{3, false, White, false}}) {
+        Case{3, true, Red, false}, Case{0, false, 0, true}, Case{1, false, 0, false},
+        Case{2, false, 0, false}, Case{3, false, 0, false}}) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.picture ? " picture" : " none"));
     runCube(c.picture ? "CURSOR_LOAD(0, red.cur)\n" : "", 3, [&](int frame) {
       if (frame == 1) engine_->SetCursorMode(c.mode);  // applied by the next cursor step

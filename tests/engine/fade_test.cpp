@@ -97,6 +97,33 @@ TEST_F(FadeTest, WithoutAWarpOrWithEveryFrameSkippedAFadeEndsWithItsDuration) {
   engine_->SetFrameCallback(nullptr);
 }
 
+TEST_F(FadeTest, AWarpWhoseFileDidNotLoadIsStillCurrentAndGetsItsSpritesAndItsFade) {
+  engine_->setDeveloperLevel(1);  // the failed load's message does not end the run
+  levelFile("red.tga", solidTga(40, 40, {255, 0, 0}));
+  levelFile("broken.vr", std::string("HEAD\x08\0\0\0not a warp", 18));
+  std::vector<int> levels;
+  std::vector<int> warps;
+  // Zone 5's click switches to the broken warp; the entry block goes on with its fade.
+  run("SPRITE_LOAD(red, red.tga, -1, 0, 0)\nSPRITE_SCREEN(0, red, 100, 100)\n"
+      "EVENT(5, _CLIC_EVENT)\nFADE(1, 0.5)\n"
+      "[TEST] : 5\n[CLIC]\nGOTO_WARP(broken.vr)\n"
+      "[WARP] : broken.vr , broken.zon\n",
+      40, [&](int) {
+        levels.push_back(greenOf(pixel(600, 400)));
+        warps.push_back(engine_->currentWarp());
+      });
+  EXPECT_EQ(
+      std::count(logged_.begin(), logged_.end(), "!!Unable to load the warp file 'broken.vr'"), 1);
+  EXPECT_EQ(warps, std::vector<int>(40, 1));
+  EXPECT_EQ(pixel(110, 110), Red);
+  // The scene (what the buffers still hold) brightens from black over about 30 frames.
+  ASSERT_EQ(levels.size(), 40u);
+  EXPECT_LE(levels.front(), 2);
+  EXPECT_GT(levels[15], levels.front());
+  EXPECT_LT(levels[15], levels.back());
+  EXPECT_GT(levels.back(), 10);
+}
+
 TEST_F(FadeTest, AnEffectsOrderThatAppliesNoEffectsNeitherDarkensNorHoldsTheFade) {
   const std::vector<int> levels = sceneLevels("SET_EFFECTS_MODE(2)\nFADE(0, 0.5)\n", 34);
   for (int level : levels) EXPECT_EQ(level, levels.front());

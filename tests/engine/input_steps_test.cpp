@@ -219,6 +219,19 @@ TEST_F(InputStepTest, JumpKeysSwitchOncePerIterationAndAreUsedUpOnTheCurrentWarp
   EXPECT_EQ(countLogged(" note.vr loaded"), 2);
 }
 
+TEST_F(InputStepTest, AKeyTappedWithinOneFrameStillReachesTheFrameAndTheKeyboardStep) {
+  loadRoom();
+  engine_->SetJumpKey('N', "note.vr");
+  std::vector<std::string> seen;
+  onFrame_ = [&seen](Engine& engine) {
+    seen.push_back(std::to_string(engine.currentWarp()) + (engine.IsKeyDown('N') ? "N" : ""));
+  };
+  scheduleKey(2, MessageKind::KeyDown, 'N');
+  scheduleKey(2, MessageKind::KeyUp, 'N');
+  runFrames(5);
+  EXPECT_EQ(seen, (std::vector<std::string>{"0", "0", "0N", "1", "1"}));
+}
+
 TEST_F(InputStepTest, DeveloperKeysActOnlyAtADeveloperLevel) {
   loadRoom();
   struct Case {

@@ -20,6 +20,7 @@ class SpriteCommandsTest : public SpriteLevelTest {
     levelFile("red.tga", solidTga(40, 40, {255, 0, 0}));
     levelFile("blue.tga", solidTga(10, 10, {0, 0, 255}));
     levelFile("green.tga", solidTga(10, 10, {0, 255, 0}));
+    levelFile("red50.tga", solidTga(50, 50, {255, 0, 0}));
     levelFile("red.cur", solidTga(9, 9, {255, 0, 0}));
     levelFile("blue.cur", solidTga(9, 9, {0, 0, 255}));
     levelFile("clear.cur", solidTga(4, 4, {0, 0, 0, 0}));
@@ -56,6 +57,26 @@ TEST_F(SpriteCommandsTest, CommandsShowWhatTheyAskForInTheFrame) {
          EXPECT_EQ(pixel(100, 100), Red);
          EXPECT_EQ(pixel(139, 139), Red);
          EXPECT_EQ(pixel(140, 139), grey());
+       }},
+      // Positions between pixels are rounded half away from zero after the anchor offset:
+      // 100.6 - 25 lands on column 76, and 320 + 0.5 - 25 on 296.
+      {"screen sprite between pixels",
+       "SPRITE_LOAD(r50, red50.tga)\nSPRITE_SCREEN(0, r50, 100.6, 50)\n",
+       [&] {
+         EXPECT_EQ(pixel(75, 25), grey());
+         EXPECT_EQ(pixel(76, 25), Red);
+         EXPECT_EQ(pixel(125, 25), Red);
+         EXPECT_EQ(pixel(126, 25), grey());
+       }},
+      {"cursor sprite between pixels",
+       "SPRITE_LOAD(r50, red50.tga)\nSPRITE_CURSOR(r50, 0.5, -0.4)\n",
+       [&] {
+         EXPECT_EQ(pixel(295, 240), grey());
+         EXPECT_EQ(pixel(296, 240), Red);
+         EXPECT_EQ(pixel(345, 240), Red);
+         EXPECT_EQ(pixel(346, 240), grey());
+         EXPECT_EQ(pixel(300, 215), Red);
+         EXPECT_EQ(pixel(300, 214), grey());
        }},
       {"screen sprite emptied", "SPRITE_SCREEN(0, red, 100, 100)\nSPRITE_SCREEN(0)\n",
        [&] { EXPECT_TRUE(nowhere(Red)); }},
@@ -101,7 +122,7 @@ TEST_F(SpriteCommandsTest, CommandsShowWhatTheyAskForInTheFrame) {
       {"cursor picture closed", "CURSOR_LOAD(0, red.cur)\nCURSOR_CLOSE(0)\n",
        [&] {
          EXPECT_TRUE(nowhere(Red));
-         EXPECT_EQ(pixel(320, 240), White);  // the mark that shows the cursor
+         EXPECT_EQ(pixel(320, 240), grey());  // no picture: no cursor
        }},
       {"lens element on the centre", "SET_LENS(4, green, 1)\nSET_LENSFLARE(20, 100)\n",
        [&] { EXPECT_EQ(pixel(320, 240), Green | (grey() & 0xF81F)); }},

@@ -18,7 +18,7 @@
 
 namespace spritetest {
 
-constexpr uint16_t Red = 0xF800, Green = 0x07E0, Blue = 0x001F, White = 0xFFFF;
+constexpr uint16_t Red = 0xF800, Green = 0x07E0, Blue = 0x001F;
 
 struct Colour {
   uint8_t red, green, blue, alpha = 255;

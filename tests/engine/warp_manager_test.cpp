@@ -73,6 +73,27 @@ TEST_F(WarpManagerTest, FailedSwitchesLogTheirMessages) {
   }
 }
 
+TEST_F(WarpManagerTest, ADamagedPictureIsShownAsFarAsItDecodesAndSaysSoWithoutAnError) {
+  const std::string whole = warptest::cubeWarpFile();
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  writeLevelFile("room.vr", cut);
+  ASSERT_TRUE(loadScript("[WARP] : room.vr , room.zon\n[TEST] : -1\nREC(room)\n"));
+  logged_.clear();
+  engine_->GotoWarp("room.vr");
+  EXPECT_EQ(engine_->compiledScript().warps()[0].state, 0);
+  EXPECT_EQ(warptest::recorded, (std::vector<std::string>{"room"}));
+  ASSERT_EQ(logged_.size(), 2u);
+  EXPECT_EQ(logged_[1], " room.vr loaded");
+  // An information message (a leading space): the game goes on at developer level 0.
+  const std::string prefix = " room.vr is damaged: its picture stops after ";
+  EXPECT_EQ(logged_[0].substr(0, prefix.size()), prefix);
+  const std::string count = logged_[0].substr(prefix.size());
+  const int decoded = std::stoi(count);
+  EXPECT_GT(decoded, 0);
+  EXPECT_LT(decoded, 24576);
+  EXPECT_EQ(count, std::to_string(decoded) + " of 24576 blocks");
+}
+
 TEST_F(WarpManagerTest, AWarpThatDoesNotLoadIsCurrentWithNothingToShowAndTheHistoryPushedTwice) {
   writeLevelFile("bad.vr", "HEAD");
   ASSERT_TRUE(

@@ -50,6 +50,7 @@ TEST_F(WindowProcedureTest, KeysSetTheirStateAndEveryPressGoesOnTheHistory) {
   repeat.repeat = true;
   send(repeat);
   send(keyMessage(MessageKind::KeyDown, platform::vk::Escape));
+  engine_->releaseSeenInput();  // the next frame: a release now takes effect at once
   send(keyMessage(MessageKind::KeyUp, 'A'));
   EXPECT_FALSE(engine_->IsKeyDown('A'));
   EXPECT_TRUE(engine_->IsKeyDown(platform::vk::Escape));
@@ -80,6 +81,7 @@ TEST_F(WindowProcedureTest, TheRightButtonAloneHoldsKeySeven) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
+    engine_->releaseSeenInput();  // one frame a change
     send(pointerMessage(c.kind, 100, 100, c.flags));
     EXPECT_EQ(engine_->mouseButtons(), c.buttons);
     EXPECT_EQ(engine_->IsKeyDown(7), c.key7);
@@ -88,6 +90,33 @@ TEST_F(WindowProcedureTest, TheRightButtonAloneHoldsKeySeven) {
   EXPECT_EQ(std::count(engine_->keyHistory().begin(), engine_->keyHistory().end(), 7), 2);
   engine_->ClearMouseButtons();
   EXPECT_EQ(engine_->mouseButtons(), 0);
+}
+
+TEST_F(WindowProcedureTest, PressesReleasedWithinAFrameStayDownUntilAFrameHasSeenThem) {
+  send(keyMessage(MessageKind::KeyDown, 'A'));
+  send(keyMessage(MessageKind::KeyUp, 'A'));
+  send(pointerMessage(MessageKind::LButtonDown, 100, 100, platform::MkLButton));
+  send(pointerMessage(MessageKind::LButtonUp, 100, 100, 0));
+  send(pointerMessage(MessageKind::RButtonDown, 100, 100, platform::MkRButton));
+  send(pointerMessage(MessageKind::RButtonUp, 100, 100, platform::MkShift));
+  EXPECT_TRUE(engine_->IsKeyDown('A'));
+  EXPECT_TRUE(engine_->IsKeyDown(7));
+  EXPECT_EQ(engine_->mouseButtons(), 1 | 2 | 4);
+  engine_->releaseSeenInput();
+  EXPECT_FALSE(engine_->IsKeyDown('A'));
+  EXPECT_FALSE(engine_->IsKeyDown(7));
+  EXPECT_EQ(engine_->mouseButtons(), 4);
+  // A press that is still held stays as the frame left it: a click used up stays used up.
+  send(pointerMessage(MessageKind::LButtonDown, 100, 100, platform::MkLButton));
+  engine_->ClearMouseButtons();
+  engine_->releaseSeenInput();
+  EXPECT_EQ(engine_->mouseButtons(), 0);
+  // Pressed again within the frame it was released in, a key is simply down.
+  send(keyMessage(MessageKind::KeyDown, 'B'));
+  send(keyMessage(MessageKind::KeyUp, 'B'));
+  send(keyMessage(MessageKind::KeyDown, 'B'));
+  engine_->releaseSeenInput();
+  EXPECT_TRUE(engine_->IsKeyDown('B'));
 }
 
 TEST_F(WindowProcedureTest, PointerMovesCountOnlyWhileTheViewIsControlled) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "tests/engine/warp_test_support.h"
@@ -138,6 +139,36 @@ TEST_F(ZonesTest, ClicksReachTheShapesUnderTheCursorInShapeOrder) {
     run(overlapping, c.zones);
     EXPECT_EQ(warptest::recorded, c.expected);
   }
+}
+
+TEST_F(ZonesTest, AClickShorterThanAFrameStillClicks) {
+  // Pressed and released between two frames (a touchpad tap): the press is kept until the
+  // zone pass of one frame has seen it.
+  clickAt(2);
+  schedulePointer(2, MessageKind::LButtonUp, 320, 240, 0);
+  std::vector<int> buttons;
+  onFrame_ = [&buttons](Engine& engine) { buttons.push_back(engine.mouseButtons()); };
+  run(overlapping, twoClicks, 5);
+  EXPECT_EQ(warptest::recorded, (std::vector<std::string>{"clic0", "clic1"}));
+  EXPECT_EQ(buttons, (std::vector<int>{0, 0, 1, 0, 0}));
+}
+
+TEST_F(ZonesTest, TheZonePassSeesTheCursorFromBeforeTheInputStepOfItsIteration) {
+  // A move that takes the static cursor from shape 0 to the right edge of the screen, and a
+  // click, both taken by the same pump: the click lands where the cursor was.
+  engine_->SetCursorMode(1);
+  schedulePointer(2, MessageKind::MouseMove, 520, 240, 0);
+  clickAt(2);
+  schedulePointer(3, MessageKind::LButtonUp, 320, 240, 0);
+  std::vector<int> cursorOnShape;
+  onFrame_ = [&cursorOnShape](Engine& engine) {
+    float yaw = 0, pitch = 0;
+    engine.getCursorDirection(&yaw, &pitch);
+    cursorOnShape.push_back(std::fabs(std::remainder(yaw, warptest::TwoPi)) < 10 * Degree);
+  };
+  run({{350, 10, 80, 100}}, "[TEST] : 0\n[CLIC]\nREC(clic0)\n[OUT]\nREC(out0)\n", 5);
+  EXPECT_EQ(warptest::recorded, (std::vector<std::string>{"clic0", "out0"}));
+  EXPECT_EQ(cursorOnShape, (std::vector<int>{1, 1, 1, 0, 0}));
 }
 
 TEST_F(ZonesTest, AClickIsUsedUpByAShapeWithoutAZoneOrWithAnInOnlyZone) {

@@ -15,6 +15,7 @@
 #include "media/dct_tables.h"
 #include "media/huffman_decoder.h"
 #include "media/huffman_encoder.h"
+#include "tests/case_names.h"
 #include "tests/media/reference_decoder.h"
 #include "tests/media/test_pictures.h"
 
@@ -61,6 +62,11 @@ struct RoundTrip {
   double minimumPsnr;
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* out) {
+  *out << (c.layout == DctLayout::Cube ? "cube" : "picture") << " quality " << c.quality << " "
+       << c.pixelBits << " bits";
+}
+
 class DctRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
 // The encoder's output decodes completely, the fast decoder gives the reference decoder's
@@ -84,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{DctLayout::Picture, 75, 16, 29.5}, RoundTrip{DctLayout::Picture, 75, 15, 29.2},
         RoundTrip{DctLayout::Picture, 100, 16, 33.5}, RoundTrip{DctLayout::Picture, 101, 15, 32.8},
         RoundTrip{DctLayout::Cube, 0, 16, 19.5}, RoundTrip{DctLayout::Cube, 75, 16, 29.5},
-        RoundTrip{DctLayout::Cube, 75, 15, 29.2}, RoundTrip{DctLayout::Cube, 100, 16, 33.5}));
+        RoundTrip{DctLayout::Cube, 75, 15, 29.2}, RoundTrip{DctLayout::Cube, 100, 16, 33.5}),
+    casenames::byPrintedCase());
 
 // What the encoder makes of the natural picture at quality 75, decoded to 5-6-5: at least
 // 30 dB (it gives 30.3 dB in 76 kB; baseline 4:4:4 JPEG at quality 75 gives 31.7 dB in

@@ -134,6 +134,43 @@ TEST(WarpFile, CapacityMessageStillCountsAsLoaded) {
                                   [&boxes](const std::string&, const std::string&) { ++boxes; }));
   EXPECT_EQ(boxes, 1);
   EXPECT_EQ(buffers.picture[0], kUntouched);
+  media::WarpImageReport report;
+  TrackedStream again(file);
+  EXPECT_TRUE(media::ReadPictureWarpImage(again, buffers.picture.data(), 16, nullptr, &report));
+  EXPECT_EQ(report.status, media::DctStatus::CapacityExceeded);
+  EXPECT_EQ(report.decodedBlocks, 0);
+}
+
+TEST(WarpFile, APayloadThatStopsEarlyIsReportedWithTheBlocksBeforeIt) {
+  const std::vector<uint8_t> file = media::MakeWarpFile({ImageChunk(DctLayout::Cube, 70)});
+  const size_t payloadAt = 8 + 8 + 8;
+  int previous = -1;
+  for (size_t cut = payloadAt; cut < file.size(); cut += (file.size() - payloadAt) / 7) {
+    const std::vector<uint8_t> part(file.begin(), file.begin() + cut);
+    Buffers buffers;
+    TrackedStream stream(part);
+    media::WarpImageReport report;
+    ASSERT_TRUE(media::ReadCubeWarpImage(stream, buffers.cube.data(), 16, nullptr, &report));
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(report.totalBlocks, 32 * 768);
+    EXPECT_GE(report.decodedBlocks, previous);
+    EXPECT_LT(report.decodedBlocks, report.totalBlocks);
+    EXPECT_EQ(report.status, media::DctStatus::Damaged);
+    // The blocks before the damage are written, the rest keeps its content.
+    const size_t row = static_cast<size_t>(report.decodedBlocks / 32) * 8 * 256;
+    EXPECT_EQ(buffers.cube[row + 7 * 256 + 255], kUntouched);
+    previous = report.decodedBlocks;
+  }
+  EXPECT_GT(previous, 0);
+  Buffers buffers;
+  TrackedStream whole(file);
+  media::WarpImageReport report;
+  ASSERT_TRUE(media::ReadCubeWarpImage(whole, buffers.cube.data(), 16, nullptr, &report));
+  EXPECT_EQ(report.status, media::DctStatus::Complete);
+  EXPECT_EQ(report.decodedBlocks, report.totalBlocks);
+  report = {media::DctStatus::Damaged, 1234, 24576};
+  EXPECT_EQ(media::DamagedPictureMessage("hall.vr", report),
+            "hall.vr is damaged: its picture stops after 1234 of 24576 blocks");
 }
 
 TEST(WarpFile, TruncatedAndOversizedFiles) {

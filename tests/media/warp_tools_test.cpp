@@ -118,6 +118,27 @@ TEST_F(WarpTools, CubeFromFacesAndFromPanorama) {
   EXPECT_EQ(fromPanorama.output, "cube\n");
 }
 
+TEST_F(WarpTools, ADamagedPictureIsWrittenAsFarAsItDecodesWithExitStatusThree) {
+  WritePicture("flat.tga", 640, 480, 3);
+  ASSERT_EQ(Panotool("warp-encode --quality 75 --flat " + Path("flat.tga") + " " + Path("flat.vr"))
+                .status,
+            0);
+  const std::vector<uint8_t> whole = ReadFile("flat.vr");
+  std::ofstream(Path("cut.vr"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(whole.data()),
+             static_cast<std::streamsize>(whole.size() / 2));
+  const ToolRun decode = Panotool("warp-decode " + Path("cut.vr") + " " + Path("cut.raw"));
+  EXPECT_EQ(decode.status, 3) << decode.output;
+  const std::string sentence = Path("cut.vr") + " is damaged: its picture stops after ";
+  EXPECT_NE(decode.output.find(sentence), std::string::npos) << decode.output;
+  EXPECT_NE(decode.output.find(" of 4800 blocks\n"), std::string::npos) << decode.output;
+  EXPECT_NE(decode.output.find("flat\n"), std::string::npos) << decode.output;
+  // What decoded is written; the rest of the picture is left black.
+  const std::vector<uint16_t> cut = RawPixels(ReadFile("cut.raw"));
+  ASSERT_EQ(cut.size(), 640u * 480u);
+  EXPECT_EQ(cut.back(), 0);
+}
+
 TEST_F(WarpTools, UsageAndFileErrors) {
   WritePicture("small.png", 320, 240, 1);
   WritePicture("square.png", 512, 512, 1);

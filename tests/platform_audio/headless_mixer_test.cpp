@@ -262,6 +262,24 @@ TEST_F(HeadlessMixer, MixesBuffersBySummingAndClips) {
   EXPECT_EQ(device->output()[2 * (start + 50)], -32768);
 }
 
+TEST_F(HeadlessMixer, AScaledSampleOnAHalfRoundsUpward) {
+  // At -1 dB, 32529 and -32529 scale to exactly 28991.5 and -28991.5 in the mixer's single
+  // precision; rounding halves upward gives 28992 and -28991 (to even, away from zero,
+  // toward zero or downward would each give another pair).
+  const float gain = float(std::pow(10.0, -100 / 2000.0));
+  ASSERT_EQ(32529 * (1.0f / 32768.0f) * gain * 32768.0f, 28991.5f);
+  ASSERT_EQ(-32529 * (1.0f / 32768.0f) * gain * 32768.0f, -28991.5f);
+  std::vector<int16_t> samples;
+  for (int frame = 0; frame < 500; ++frame) samples.insert(samples.end(), {32529, -32529});
+  auto sound = buffer(pcm16(samples), {Rate, 16, 2});
+  sound->setVolume(-100);
+  sound->play(false);
+  advanceFrames(200);
+  const auto& out = device->output();
+  EXPECT_EQ(out[2 * 100], 28992);
+  EXPECT_EQ(out[2 * 100 + 1], -28991);
+}
+
 TEST_F(HeadlessMixer, ReleasedBufferFallsSilentAtOnce) {
   auto sound = buffer(constant16(44100, 2, 5000), {Rate, 16, 2});
   sound->play(true);

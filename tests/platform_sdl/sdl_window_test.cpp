@@ -442,7 +442,10 @@ TEST_P(LookAroundTest, RecentringSeesTheMotionThenTheWayBack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RealAndEmulatedWarps, LookAroundTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(RealAndEmulatedWarps, LookAroundTest, ::testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "emulated" : "real";
+                         });
 
 // The 8-bit channels a 16-bit pixel shows as.
 void expectedRgb(uint16_t pixel, bool is555, uint8_t rgb[3]) {

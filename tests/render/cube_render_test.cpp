@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "render/software/down_filter.h"
@@ -262,6 +263,59 @@ TEST_F(CubeRenderTest, BandThreadsDrawTheFrameOfOneThread) {
         ASSERT_EQ(frame, Render(v.yaw, v.pitch, v.fov, filter))
             << threads << " threads, filter " << filter << ", " << v.name;
       }
+  }
+}
+
+// Views where the cube's fill rule can leave pixels that no quad covers: wide fields of view
+// turned close to the seams between tiles and faces and to the cube's corners.
+std::vector<View> ViewsNearSeams(int count) {
+  std::mt19937 random(20261218);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  const float QuarterPi = 0.7853982f, CornerPitch = 0.9553166f;
+  const float seamPitches[] = {HalfPi, QuarterPi, 3 * QuarterPi, CornerPitch, Pi - CornerPitch};
+  std::vector<View> views;
+  for (int i = 0; i < count; ++i) {
+    const float yaw = QuarterPi * static_cast<float>(random() % 8) + (unit(random) - 0.5f) * 0.1f;
+    const float pitch = seamPitches[random() % 5] + (unit(random) - 0.5f) * 0.1f;
+    views.push_back({"near a seam", yaw, pitch, 1.2f + unit(random)});
+  }
+  return views;
+}
+
+TEST_F(CubeRenderTest, FramesDependOnlyOnTheViewAndTheSceneHolesIncluded) {
+  FillTiles([](int k, int row, int column) {
+    return static_cast<Pixel16>((k * 2654435761u + row * 40503u + column * 9176u) >> 7);
+  });
+  std::vector<std::unique_ptr<Renderer>> banded;
+  for (int threads : {2, 3, 4}) {
+    banded.push_back(createOffscreenSoftwareRenderer(threads));
+    ASSERT_TRUE(banded.back()->Prepare());
+    banded.back()->SetSize(Width, Height, 16);
+    std::copy(renderer->GetCubeTileBuffer(),
+              renderer->GetCubeTileBuffer() + CubeTileCount * CubeTilePixels,
+              banded.back()->GetCubeTileBuffer());
+    banded.back()->SetSceneMode(1);
+  }
+  const std::vector<View> views = ViewsNearSeams(300);
+  for (size_t i = 0; i < views.size(); ++i) {
+    const View& v = views[i];
+    const View& before = views[(i + 1) % views.size()];
+    for (int filter : {0, 1}) {
+      FillFrame(static_cast<Pixel16>(i));
+      const std::vector<Pixel16> expected = Render(v.yaw, v.pitch, v.fov, filter);
+      for (const std::unique_ptr<Renderer>& other : banded) {
+        // Another view first, so that whatever the buffers held before differs.
+        other->SetCamera(before.yaw, before.pitch, 0.0f, before.fov);
+        other->RenderScene(filter);
+        other->SetCamera(v.yaw, v.pitch, 0.0f, v.fov);
+        for (int repeat = 0; repeat < 2; ++repeat) {
+          other->RenderScene(filter);
+          ASSERT_TRUE(std::equal(expected.begin(), expected.end(), other->GetFramePixels()))
+              << "view " << i << " (yaw " << v.yaw << ", pitch " << v.pitch << ", fov " << v.fov
+              << "), filter " << filter << ", repeat " << repeat;
+        }
+      }
+    }
   }
 }
 

@@ -149,6 +149,17 @@ TEST_F(PanotoolRender, BadFilesAndArgumentsAreReported) {
   EXPECT_EQ(Run({"render", notWarp, "--yaw", "0", "--pitch", "90", "--fov", "85", dir / "out.jpeg"})
                 .status,
             2);
+  // A damaged picture: the frame shows what decoded, and the exit status says it is damaged.
+  const std::vector<uint8_t> whole = ReadFile(CubeWarp());
+  const std::string cut =
+      dir.write("cut.vr", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
+  const Result damaged =
+      Run({"render", cut, "--yaw", "0", "--pitch", "90", "--fov", "85", dir / "cut.png"});
+  EXPECT_EQ(damaged.status, 3);
+  EXPECT_NE(damaged.err.find(cut + " is damaged: its picture stops after "), std::string::npos)
+      << damaged.err;
+  EXPECT_GT(ReadFile(dir / "cut.png").size(), 8u);
+
   const Result help = Run({"render", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--pitch"), std::string::npos);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/case_names.h"
 #include "tests/script/fake_engine.h"
 
 namespace {
@@ -26,6 +27,10 @@ struct VariableCase {
   Messages messages;  // besides the missing-warp message
   Variables variables;
 };
+
+void PrintTo(const VariableCase& c, std::ostream* out) {
+  *out << c.script;
+}
 
 class VariablePassTest : public ::testing::TestWithParam<VariableCase> {};
 
@@ -50,6 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         VariableCase{"[bool]:Flag=_TRUE ; set\n", {}, {{"Flag", 1}}},
         VariableCase{"[VAR] : A = -2.5\n[VAR] : B = 12abc\n", {}, {{"A", -2.5f}, {"B", 12}}},
         VariableCase{"[VAR] : Score = 2\n[VAR] : B = Score\n", {}, {{"Score", 2}, {"B", 2}}},
+        VariableCase{
+            "[VAR] : A = information\n[VAR] : B = nan\n",
+            {"!Line 0: Unrecognized token 'information'", "!Line 1: Unrecognized token 'nan'"},
+            {}},
+        VariableCase{"[VAR] : A = 0x10\n[VAR] : B = 1e3\n", {}, {{"A", 0}, {"B", 1000}}},
         VariableCase{"[VAR] : C = Later\n[VAR] : Later = 1\n",
                      {"!Line 0: Unrecognized token 'Later'"},
                      {{"Later", 1}}},
@@ -70,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
             {{"A", 1}, {"A", 2}, {"A", 0}}},
         VariableCase{"[VAR] : a\n[VAR] : A\n", {}, {{"a", 0}, {"A", 0}}},
         VariableCase{"  [VAR] : Late\n", {}, {{"Late", 0}}},
-        VariableCase{"[VARS] : A\nVAR : B\n", {}, {}}));
+        VariableCase{"[VARS] : A\nVAR : B\n", {}, {}}),
+    casenames::byPrintedCase());
 
 TEST(VariablePass, LookupsFindTheFirstOfDuplicates) {
   FakeEngine engine;
@@ -87,6 +98,10 @@ struct WarpCase {
   Messages messages;
   std::vector<std::string> warps;  // "fileName zoneFileName declLine"
 };
+
+void PrintTo(const WarpCase& c, std::ostream* out) {
+  *out << c.script;
+}
 
 class WarpPassTest : public ::testing::TestWithParam<WarpCase> {};
 
@@ -128,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         WarpCase{"[WARP] : A.vr , x\n[WARP] : a.VR , y\n",
                  {"!Line 1: Warp 'a.VR' already defined"},
                  {"A.vr x 0", "a.VR y 1"}},
-        WarpCase{"", {noWarp}, {}}, WarpCase{"[TEST] : 1\n", {noWarp}, {}}));
+        WarpCase{"", {noWarp}, {}}, WarpCase{"[TEST] : 1\n", {noWarp}, {}}),
+    casenames::byPrintedCase());
 
 // A zone as "index line endLine clicLine clicEnd inLine inEnd outLine outEnd".
 std::string describe(const script::TestZone& z) {
@@ -145,6 +161,10 @@ struct ZoneCase {
   Messages messages;
   std::vector<std::vector<std::string>> zones;  // per warp
 };
+
+void PrintTo(const ZoneCase& c, std::ostream* out) {
+  *out << c.script;
+}
 
 class ZonePassTest : public ::testing::TestWithParam<ZoneCase> {};
 
@@ -205,9 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"7 5 6 0 0 0 0 0 0"}}},
         // The statement tokenizer reads the index, so a quoted index is read too.
         ZoneCase{"[WARP] : a.vr , a.tst\n[TEST] : \"5\"\n", {}, {{"5 1 2 0 0 0 0 0 0"}}},
-        ZoneCase{"[WARP] : a.vr , a.tst\n[TEST] : 99999999999\n",
-                 {},
-                 {{"1000000000 1 2 0 0 0 0 0 0"}}}));
+        ZoneCase{
+            "[WARP] : a.vr , a.tst\n[TEST] : 99999999999\n", {}, {{"1000000000 1 2 0 0 0 0 0 0"}}}),
+    casenames::byPrintedCase());
 
 TEST(Compile, FailedLoadLeavesNothing) {
   FakeEngine engine;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "script/engine_commands.h"
+#include "tests/case_names.h"
 #include "tests/script/fake_engine.h"
 
 namespace {
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{
             "EVENT(1, 2, 3)", {}, {countError("EVENT", "number of parameters error (1 or 2)")}},
         CommandCase{"EVENT(zone)", {}, {unknownToken("zone")}},
-        CommandCase{"EVENT(3, kind)", {}, {unknownToken("kind")}}));
+        CommandCase{"EVENT(3, kind)", {}, {unknownToken("kind")}}),
+    casenames::byPrintedCase());
 
 INSTANTIATE_TEST_SUITE_P(
     View, Command,
@@ -189,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"INTERPOLATE_VIEW(90, , )",
                     {},
                     {countError("INTERPOLATE_VIEW", "number of parameters error (4)")}},
-        CommandCase{"INTERPOLATE_VIEW(90, , , soon)", {}, {unknownToken("soon")}}));
+        CommandCase{"INTERPOLATE_VIEW(90, , , soon)", {}, {unknownToken("soon")}}),
+    casenames::byPrintedCase());
 
 INSTANTIATE_TEST_SUITE_P(
     Sound, Command,
@@ -229,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"SET_MUSIC_VOLUME", {"SetMusicVolume(1, 0, 0, 1.57079649)"}},
         CommandCase{"SET_MUSIC_VOLUME(0.25, 2, 9000, 180, 7)",
                     {"SetMusicVolume(0.25, 1, 1.57079649, 3.14159298)"}},
-        CommandCase{"SET_MUSIC_VOLUME(quiet)", {"SetMusicVolume(1, 0, 0, 1.57079649)"}}));
+        CommandCase{"SET_MUSIC_VOLUME(quiet)", {"SetMusicVolume(1, 0, 0, 1.57079649)"}}),
+    casenames::byPrintedCase());
 
 INSTANTIATE_TEST_SUITE_P(
     Movies, Command,
@@ -257,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {countError("STOP_ANIMBLOC", "number of parameters error (1 or 2)")}},
         CommandCase{"STOP_ANIMBLOC(a, 1, 2)",
                     {},
-                    {countError("STOP_ANIMBLOC", "number of parameters error (1 or 2)")}}));
+                    {countError("STOP_ANIMBLOC", "number of parameters error (1 or 2)")}}),
+    casenames::byPrintedCase());
 
 INSTANTIATE_TEST_SUITE_P(
     Cursors, Command,
@@ -315,7 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"SPRITES_CLICK_MODE(1)", {"SetSpritesClickMode(1)"}},
         CommandCase{"SPRITES_CLICK_MODE(1, 1)",
                     {},
-                    {countError("SPRITES_CLICK_MODE", "number of parameters error (1)")}}));
+                    {countError("SPRITES_CLICK_MODE", "number of parameters error (1)")}}),
+    casenames::byPrintedCase());
 
 INSTANTIATE_TEST_SUITE_P(
     Sprites, Command,
@@ -336,8 +342,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"SPRITE_SCREEN(5, logo, 10)",
                     {},
                     {countError("SPRITE_SCREEN", "number of parameters error")}},
-        CommandCase{"SPRITE_SCREEN(5, logo, 10, 20.7)",
-                    {"ShowScreenSprite(5, logo, 10, 20, 0, 0, -1, 25)"}},
+        // Positions are pixels with their fractions.
+        CommandCase{"SPRITE_SCREEN(5, logo, 10.5, -20.25)",
+                    {"ShowScreenSprite(5, logo, 10.5, -20.25, 0, 0, -1, 25)"}},
         CommandCase{"SPRITE_SCREEN(5, logo, 10, 20, 1, 8, 0, 12.5)",
                     {"ShowScreenSprite(5, logo, 10, 20, 1, 8, 0, 12.5)"}},
         CommandCase{"SPRITE_SCREEN(5, logo, 10, 20, a, b, c, d)",
@@ -363,6 +370,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"SPRITE_CURSOR(star, 4, 6, 0, 5)",
                     {"ShowCursorSprite(star, 4, 6, 0, 5, -1, 25)"}},
         CommandCase{"SPRITE_CURSOR(star, dx, 6)", {"ShowCursorSprite(star, 0, 6, 0, 0, -1, 25)"}},
+        CommandCase{"SPRITE_CURSOR(star, 4.5, -0.75)",
+                    {"ShowCursorSprite(star, 4.5, -0.75, 0, 0, -1, 25)"}},
         CommandCase{"SPRITE_CURSOR(star, 4)",
                     {},
                     {countError("SPRITE_CURSOR", "number of parameters error")}},
@@ -379,7 +388,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"SPRITE_CURSOR_MODE(x)", {"SetCursorSpriteMode(0)"}},
         CommandCase{"SPRITE_CURSOR_MODE",
                     {},
-                    {countError("SPRITE_CURSOR_MODE", "number of parameters error (1)")}}));
+                    {countError("SPRITE_CURSOR_MODE", "number of parameters error (1)")}}),
+    casenames::byPrintedCase());
 
 INSTANTIATE_TEST_SUITE_P(
     Effects, Command,
@@ -423,7 +433,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"FADE(_FADE_OUT, 0.5)", {"StartFade(0, 0.5)"}},
         CommandCase{"FADE(-3, 1)", {"StartFade(1, 1)"}},
         CommandCase{"FADE", {}, {countError("FADE", "number of parameters error (1 or 2)")}},
-        CommandCase{"FADE(1, slow)", {}, {unknownToken("slow")}}));
+        CommandCase{"FADE(1, slow)", {}, {unknownToken("slow")}}),
+    casenames::byPrintedCase());
 
 TEST(GetMouseButton, StoresTheButtonBitsInTheVariable) {
   FakeEngine engine;

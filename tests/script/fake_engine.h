@@ -160,8 +160,8 @@ class FakeEngine final : public EngineInterface {
   }
   void UnloadSprite(const char* name) override { record("UnloadSprite", name); }
   void ClearScreenSprites() override {}
-  bool ShowScreenSprite(int channel, const char* name, int x, int y, int first, int last, int loop,
-                        float rate) override {
+  bool ShowScreenSprite(int channel, const char* name, float x, float y, int first, int last,
+                        int loop, float rate) override {
     record("ShowScreenSprite", channel, name, x, y, first, last, loop, rate);
     return false;
   }
@@ -172,7 +172,7 @@ class FakeEngine final : public EngineInterface {
     return false;
   }
   void ClearCursorSprite() override {}
-  bool ShowCursorSprite(const char* name, int x, int y, int first, int last, int loop,
+  bool ShowCursorSprite(const char* name, float x, float y, int first, int last, int loop,
                         float rate) override {
     record("ShowCursorSprite", name, x, y, first, last, loop, rate);
     return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script/engine_commands.h"
+#include "tests/case_names.h"
 #include "tests/script/fake_engine.h"
 
 namespace {
@@ -37,6 +38,10 @@ struct ArithmeticCase {
   const char* message;
 };
 
+void PrintTo(const ArithmeticCase& c, std::ostream* out) {
+  *out << c.line;
+}
+
 class Arithmetic : public ::testing::TestWithParam<ArithmeticCase> {};
 
 TEST_P(Arithmetic, StoresTheResult) {
@@ -64,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArithmeticCase{"SUB(x, 1, q)", 4, "!Line 5: unknown token 'q'"},
         ArithmeticCase{"ADD(x, 1)", 4, "!Line 5: ADD - number of parameters error (3)"},
         ArithmeticCase{"Mul(x, 1, 2, 3)", 4, "!Line 5: Mul - number of parameters error (3)"},
-        ArithmeticCase{"DIV", 4, "!Line 5: DIV - number of parameters error (3)"}));
+        ArithmeticCase{"DIV", 4, "!Line 5: DIV - number of parameters error (3)"}),
+    casenames::byPrintedCase());
 
 TEST(Arithmetic, DivisionByZeroGivesInfinityOrNotANumber) {
   BlockRun run("DIV(x, 1, 0)\nDIV(y, 0, 0)\nDIV(flag, -1, 0)\n");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_names.h"
 #include "tests/script/fake_engine.h"
 
 namespace {
@@ -91,6 +92,10 @@ struct EvaluateCase {
   float value;  // when ok; -7 means "left as it was"
 };
 
+void PrintTo(const EvaluateCase& c, std::ostream* out) {
+  *out << '"' << c.text << '"';
+}
+
 class Evaluate : public Interpreter, public ::testing::WithParamInterface<EvaluateCase> {};
 
 TEST_P(Evaluate, ValueTokens) {
@@ -110,7 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
         EvaluateCase{"3.5", true, 3.5f}, EvaluateCase{"-2", true, -2},
         EvaluateCase{".5", true, 0.5f}, EvaluateCase{"+3", true, 3},
         EvaluateCase{"12abc", true, 12}, EvaluateCase{"abc", false, 0}, EvaluateCase{"", true, -7},
-        EvaluateCase{"Score", true, 4}, EvaluateCase{"score", false, 0},
+        // Only decimal forms are numbers: the C library's words and hexadecimal are not.
+        EvaluateCase{"1e3", true, 1000}, EvaluateCase{"-2.5E-1", true, -0.25f},
+        EvaluateCase{"5.", true, 5}, EvaluateCase{"1e", true, 1}, EvaluateCase{"2e+x", true, 2},
+        EvaluateCase{"0x10", true, 0}, EvaluateCase{"-0X1p4", true, 0},
+        EvaluateCase{"inf", false, 0}, EvaluateCase{"-INF", false, 0},
+        EvaluateCase{"Infinity", false, 0}, EvaluateCase{"information", false, 0},
+        EvaluateCase{"nan", false, 0}, EvaluateCase{"NaN", false, 0},
+        EvaluateCase{"nancy", false, 0}, EvaluateCase{"+", false, 0}, EvaluateCase{"-.", false, 0},
+        EvaluateCase{"e5", false, 0}, EvaluateCase{"Score", true, 4},
+        EvaluateCase{"score", false, 0},
         // A variable hides a number; a constant hides a variable.
         EvaluateCase{"1", true, 9}, EvaluateCase{"_ON", true, 1},
         EvaluateCase{"_UNKNOWN", false, 0}, EvaluateCase{"_ON_IDDLE", true, 0},
@@ -124,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         EvaluateCase{"_KEY_SUBSTRACT", true, 109}, EvaluateCase{"_KEY_DIVIDE", true, 111},
         EvaluateCase{"_KEY_F1", true, 112}, EvaluateCase{"_KEY_F8", true, 119},
         EvaluateCase{"_KEY_F9", false, 0}, EvaluateCase{"_KEY_LSHIFT", true, 160},
-        EvaluateCase{"_KEY_RCONTROL", true, 163}));
+        EvaluateCase{"_KEY_RCONTROL", true, 163}),
+    casenames::byPrintedCase());
 
 TEST_F(Interpreter, AssignmentReachesAVariableTheConstantHides) {
   run("[VAR] : _ON = 5\n", "_ON = 8\n");
@@ -156,12 +171,17 @@ TEST_F(Interpreter, Assignments) {
       "Score 3\n"       // 5
       "Score = Nope\n"  // 6
       "Score =\n"       // 7
-      "Other = Score\n");
+      "Other = Score\n"
+      "Other = nancy\n"     // 9: a name, not the C library's not-a-number
+      "Score = infinity\n"  // 10
+      "Other = 0x10x\n");   // 11: the decimal 0, then ignored text
   EXPECT_EQ(value("Score"), 3);
-  EXPECT_EQ(value("Other"), 3);
+  EXPECT_EQ(value("Other"), 0);
   EXPECT_EQ(engine.log, (std::vector<std::string>{"!Line 5: Syntax error ('var' = 'value')",
                                                   "!Line 6: Syntax error ('var' = 'value')",
-                                                  "!Line 7: Syntax error ('var' = 'value')"}));
+                                                  "!Line 7: Syntax error ('var' = 'value')",
+                                                  "!Line 9: Syntax error ('var' = 'value')",
+                                                  "!Line 10: Syntax error ('var' = 'value')"}));
 }
 
 TEST_F(Interpreter, AVariableNamedLikeACommandTurnsItsLinesIntoAssignments) {
@@ -176,6 +196,10 @@ struct CallCase {
   const char* call;     // what the handler saw, "" when it was not called
   const char* message;  // "" when nothing is logged
 };
+
+void PrintTo(const CallCase& c, std::ostream* out) {
+  *out << c.line;
+}
 
 class Calls : public Interpreter, public ::testing::WithParamInterface<CallCase> {};
 
@@ -212,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CallCase{"NOPE(1)", "", "!Line 2: Syntax error (unknown function)"},
                       CallCase{"5", "", "!Line 2: Syntax error (unknown function)"},
                       CallCase{"[VAR] : Late", "", "!Line 2: Syntax error (unknown function)"},
-                      CallCase{"   ; a comment", "", ""}, CallCase{"/ x", "", ""}));
+                      CallCase{"   ; a comment", "", ""}, CallCase{"/ x", "", ""}),
+    casenames::byPrintedCase());
 
 TEST_F(Interpreter, CommandLookupTakesTheEngineTableFirstThenTheGames) {
   run("", "end\nREC(1)\n");
@@ -240,6 +265,10 @@ struct ConditionCase {
   float result;           // R after the run: 1 true branch, 2 false branch
   const char* message;
 };
+
+void PrintTo(const ConditionCase& c, std::ostream* out) {
+  *out << c.declarations << c.condition;
+}
 
 class Conditions : public Interpreter, public ::testing::WithParamInterface<ConditionCase> {};
 
@@ -274,6 +303,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"", "[IFAND] : 0, Nope", 2, "!line %d: 'Nope' Unknow token"},
         ConditionCase{"", "[IFAND] : Nope = 1", 1, "!line %d: 'Nope' Unknow token"},
         ConditionCase{"", "[IFAND] : 1 = Nope", 1, "!line %d: 'Nope' Unknow token"},
+        ConditionCase{"", "[IFAND] : information", 1, "!line %d: 'information' Unknow token"},
+        ConditionCase{"", "[IFOR] : nan = nan", 2, "!line %d: 'nan' Unknow token"},
+        ConditionCase{"", "[IFOR] : 0x10", 2, ""},
         ConditionCase{"[VAR]:A=1\n", "[IFAND] : A = 1 Q", 1,
                       "!line %d: Syntax error (A=1Q too many parameters)"},
         ConditionCase{"[VAR]:A=1\n", "[IFOR] : A = 1 Q", 2,
@@ -290,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"", "[IFAND] : 1, / 1", 1, "!line %d: Syntax error ( too many parameters)"},
         ConditionCase{"", "[IFAND] : _TRUE, _ON", 1, ""},
         ConditionCase{"", "[IFOR] : 1 != 1, 2 >= 3, 3 <= 2, 1 < 1, 1 > 1", 2, ""},
-        ConditionCase{"", "[IFAND] : 1 != 2, 3 >= 3, 2 <= 2, 1 < 2, 2 > 1, 2 = 2", 1, ""}));
+        ConditionCase{"", "[IFAND] : 1 != 2, 3 >= 3, 2 <= 2, 1 < 2, 2 > 1, 2 = 2", 1, ""}),
+    casenames::byPrintedCase());
 
 // ---- Block structure ----
 

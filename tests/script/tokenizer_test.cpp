@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "script/tokenizer.h"
+#include "tests/case_names.h"
 #include "tests/script/fake_engine.h"
 
 namespace {
@@ -20,6 +21,10 @@ struct TokenCase {
   const char* expected;
   bool result;
 };
+
+void PrintTo(const TokenCase& c, std::ostream* out) {
+  *out << "token " << c.k << " of " << c.text;
+}
 
 class GetTokenTest : public ::testing::TestWithParam<TokenCase> {};
 
@@ -66,13 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"#a$b%c&d*e?f@g\\h^i`j{k}l|m~n", 6, "g", true}, TokenCase{"a\nb", 1, "", false},
         TokenCase{"a\rb", 1, "", false}, TokenCase{"a", -1, "", false},
         TokenCase{longWord + " x", 0, cutWord.c_str(), true},
-        TokenCase{longWord + " x", 1, "x", true}));
+        TokenCase{longWord + " x", 1, "x", true}),
+    casenames::byPrintedCase());
 
 struct SplitCase {
   std::string text;
   int n;
   std::vector<std::string> expected;  // the n + 1 slots
 };
+
+void PrintTo(const SplitCase& c, std::ostream* out) {
+  *out << c.text;
+}
 
 class SplitTokensTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -95,12 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
                       // A quote does not start a text here: it gives empty tokens up to the limit.
                       SplitCase{"[VAR] : a = \"x\"", 6, {"[VAR]", ":", "a", "=", "", "", ""}},
                       SplitCase{"[WARP] : a/b.vr , t", 5, {"[WARP]", ":", "a", "", "", ""}},
-                      SplitCase{"   ", 5, {""}}, SplitCase{"", 0, {""}}));
+                      SplitCase{"   ", 5, {""}}, SplitCase{"", 0, {""}}),
+    casenames::byPrintedCase());
 
 struct LinesCase {
   std::string file;
   std::vector<std::string> lines;
 };
+
+void PrintTo(const LinesCase& c, std::ostream* out) {
+  *out << c.file;
+}
 
 class LineTableTest : public ::testing::TestWithParam<LinesCase> {};
 
@@ -129,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"\n\r\nA\n", {"A"}}, LinesCase{"  \n", {"  "}},
         LinesCase{std::string("a\0b\n", 4), {"a"}},
         // Lines longer than a line buffer are cut to 255 characters.
-        LinesCase{std::string(300, 'x') + "\ny\n", {std::string(255, 'x'), "y"}}));
+        LinesCase{std::string(300, 'x') + "\ny\n", {std::string(255, 'x'), "y"}}),
+    casenames::byPrintedCase());
 
 TEST(LineTable, FailedReadsLeaveNothingLoaded) {
   script::Script s;

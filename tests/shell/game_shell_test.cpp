@@ -91,6 +91,10 @@ struct SequenceCase {
   std::vector<std::string> expectedRuns;
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class LevelSequenceTest : public GameShellTest, public testing::WithParamInterface<SequenceCase> {};
 
 TEST_P(LevelSequenceTest, RunsTheLevelsItFinds) {
@@ -243,6 +247,10 @@ struct SettingsCase {
   int expectedMode;
   int expectedExit;
 };
+
+void PrintTo(const SettingsCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class GameSettingsTest : public GameShellTest, public testing::WithParamInterface<SettingsCase> {};
 

@@ -13,6 +13,10 @@ struct TableCase {
   size_t startLevel;
 };
 
+void PrintTo(const TableCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class LevelTableTest : public testing::TestWithParam<TableCase> {};
 
 TEST_P(LevelTableTest, ReadsTheRecordsAndPicksTheFirstHdLevel) {

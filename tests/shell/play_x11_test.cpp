@@ -152,11 +152,9 @@ TEST_F(PlayUnderX, MovingTheMouseTurnsTheViewAndAClickOnAZoneSwitchesWarps) {
   const std::string turned = captureWindow();
   EXPECT_GT(meanDifference(before, turned), 8.0) << "the view did not turn with the mouse";
 
-  // The button is held across frames: the engine reads the buttons once a frame, so a press
-  // and release inside one frame would not count as a click.
-  xsession::run("xdotool mousedown --window " + window_ + " 1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  xsession::run("xdotool mouseup --window " + window_ + " 1");
+  // xdotool's click presses and releases at once, usually within one frame: the press is
+  // kept until a frame has seen it, so it still counts as a click.
+  xsession::run("xdotool click --window " + window_ + " 1");
   EXPECT_TRUE(waitFor([&] { return log().find(" hall.vr loaded") != std::string::npos; }, 10000))
       << log();
   EXPECT_EQ(log().find("log !"), std::string::npos) << log();

@@ -1,4 +1,5 @@
 #include "shell/replay.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,10 @@ struct BadLine {
   const char* message;
 };
 
+void PrintTo(const BadLine& c, std::ostream* out) {
+  *out << c.line;
+}
+
 class ReplayBadLineTest : public testing::TestWithParam<BadLine> {};
 
 TEST_P(ReplayBadLineTest, NamesTheFileTheLineAndTheProblem) {
@@ -62,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"3 mouse_move 640 0", "the x position '640' is not a number from 0 to 639"},
         BadLine{"3 mouse_move 0 4x", "the y position '4x' is not a number from 0 to 479"},
         BadLine{"3 button_down both", "the button 'both' is not left, right or middle"},
-        BadLine{"3 close now", "'close' takes 0 arguments, found 1"}));
+        BadLine{"3 close now", "'close' takes 0 arguments, found 1"}),
+    casenames::byPrintedCase());
 
 TEST(Replay, AMissingFileIsNamed) {
   std::vector<ReplayEvent> events;
