@@ -59,8 +59,9 @@ bool WriteRawFrame(const std::string& path, const Image& image) {
 
 int run(const std::vector<std::string>& args) {
   CLI::App app{
-      "Loads an uncompressed TGA picture (16, 24 or 32 bits, either row order) as the engine "
-      "loads sprites and cursors, and writes the 16-bit frame it becomes: OUT.png as 8-bit RGB, "
+      "Loads a TGA picture (true colour of 16, 24 or 32 bits, colour-mapped or greyscale, "
+      "uncompressed or run-length compressed, either row order) as the engine loads sprites "
+      "and cursors, and writes the 16-bit frame it becomes: OUT.png as 8-bit RGB, "
       "or OUT.raw as little-endian 16-bit words, rows top first. When the picture has an alpha "
       "plane it is written to OUT.alpha, one byte a pixel.",
       Program};
@@ -80,7 +81,7 @@ int run(const std::vector<std::string>& args) {
 
   Image image;
   auto stream = createFileStream(in.c_str());
-  const char* failure = "cannot be read";
+  std::string failure = "cannot be read";
   if (!frames::LoadImageFrame(&image, 0, stream.get(), bits, &failure)) {
     std::cerr << Program << ": " << in << ": " << failure << "\n";
     return 1;
