@@ -51,9 +51,15 @@ bool convertible(SampleCoding coding, uint16_t bits) {
   return bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-std::string depthRefusal(SampleCoding coding, uint16_t bits) {
-  return "has " + std::to_string(bits) + "-bit " +
-         (coding == SampleCoding::Float ? "floating-point " : "") + "samples, which are not played";
+// Another coding is named by its tag: its samples are not what their depth suggests.
+std::string depthRefusal(const WaveSound& wave) {
+  const std::string depth = std::to_string(wave.format.bits) + "-bit ";
+  if (wave.coding == SampleCoding::Other) {
+    return "uses format " + std::to_string(wave.formatTag) + " with " + depth +
+           "samples, which are not played";
+  }
+  return "has " + depth + (wave.coding == SampleCoding::Float ? "floating-point " : "") +
+         "samples, which are not played";
 }
 
 }  // namespace
@@ -66,7 +72,7 @@ std::optional<PlayableSamples> toPlayableSamples(const WaveSound& wave, std::str
     return std::nullopt;
   }
   if (!convertible(wave.coding, bits)) {
-    refusal = depthRefusal(wave.coding, bits);
+    refusal = depthRefusal(wave);
     return std::nullopt;
   }
   PlayableSamples out;

@@ -48,6 +48,9 @@ sound::WaveSound waveOf(sound::SampleCoding coding, uint16_t bits, uint16_t chan
                         const std::vector<uint8_t>& samples) {
   sound::WaveSound wave;
   wave.coding = coding;
+  wave.formatTag = coding == sound::SampleCoding::Float   ? 3
+                   : coding == sound::SampleCoding::Other ? 2
+                                                          : 1;
   wave.format = {22050, bits, channels};
   wave.samples = samples.data();
   wave.sampleBytes = uint32_t(samples.size());
@@ -133,7 +136,7 @@ TEST(SampleConversion, RefusesChannelCountsAndDepthsItCannotPlay) {
        "has 6 channels; only mono and stereo sounds are played"},
       {sound::SampleCoding::Float, 32, 0, "has 0 channels; only mono and stereo sounds are played"},
       {sound::SampleCoding::Integer, 12, 1, "has 12-bit samples, which are not played"},
-      {sound::SampleCoding::Other, 4, 1, "has 4-bit samples, which are not played"},
+      {sound::SampleCoding::Other, 4, 1, "uses format 2 with 4-bit samples, which are not played"},
       {sound::SampleCoding::Float, 16, 2,
        "has 16-bit floating-point samples, which are not played"},
   };
