@@ -199,6 +199,15 @@ bool LoadImageFrame(Image* image, int frameIndex, Stream* stream, int viewportBi
   return true;
 }
 
+std::string TgaFault(Stream* stream) {
+  std::string failure;
+  TgaProbe probe;
+  TgaPicture picture;
+  if (!stream) return "has no picture to load into";
+  if (ProbeTga(*stream, probe, &failure)) ReadTga(*stream, probe.streamSize, picture, &failure);
+  return failure;
+}
+
 void FreeImageFrame(Image* image, int frameIndex) {
   if (!image || !image->frames || frameIndex < 0 || frameIndex >= image->frameCount) return;
   image->frames[frameIndex].pixels.reset();

@@ -38,6 +38,10 @@ bool SetImageFrame(Image* image, int frameIndex, const void* pixels, int width, 
 bool LoadImageFrame(Image* image, int frameIndex, Stream* stream, int viewportBits,
                     std::string* failure = nullptr);
 
+// What LoadImageFrame finds wrong with the TGA file of stream (borrowed; opened and closed
+// here) whatever the Image it would go into, in the same words; empty when the file decodes.
+std::string TgaFault(Stream* stream);
+
 // Frees one frame's pixels and alpha; the slot stays. Nothing for a null image or an index
 // outside the frame array.
 void FreeImageFrame(Image* image, int frameIndex);
