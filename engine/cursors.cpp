@@ -30,6 +30,7 @@ int Engine::LoadCursorImage(int slot, const char* fileName) {
   std::unique_ptr<Stream> stream = openPicture(fileName);
   if (!stream || !renderer_->LoadImageFrame(image.get(), 0, stream.get())) {
     Log(" Cursor image not found ('%s')", fileName ? fileName : "");
+    if (stream) logPictureFault(fileName, stream.get());
     return 0;
   }
   return 1;

@@ -33,6 +33,7 @@ Engine::Engine(platform::Platform& platform)
   // The engine starts with the cursor following the view: the system pointer hidden and the
   // view controlled by the mouse. The window created later picks the hidden pointer up.
   script_.setEngineCommandTable(script::engineCommandTable());
+  sound_.setLog([this](const std::string& message) { Log("%s", message.c_str()); });
   SetCursorMode(3);
   applyCursorDisplayMode(3);
 }

@@ -341,6 +341,8 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   using FrameLoader = std::function<bool(Image* image, int frame)>;
   using FailureLog = std::function<void(bool frameOnly)>;
   std::unique_ptr<Stream> openPicture(const char* fileName);  // null when it does not open
+  // Logs what is wrong with a picture file that opened but did not load, when the file says.
+  void logPictureFault(const char* fileName, Stream* stream);
   int chooseSpriteEntry(const char* spriteName);  // the entry to load into, or -1 (logged)
   bool storeSprite(int entry, const char* spriteName, int frame, int anchorX, int anchorY,
                    const FrameLoader& load, const FailureLog& logFailure);

@@ -114,6 +114,7 @@ bool Engine::LoadSprite(const char* spriteName, const char* fileName, int frame,
         } else {
           Log(" Sprite image not found ('%s')", shownName);
         }
+        logPictureFault(shownName, stream.get());
       });
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/stream.h"
 #include "engine/engine.h"
+#include "render/image_frames.h"
 
 void Engine::composeSprites() {
   if (!renderer_) return;
@@ -28,6 +29,11 @@ std::unique_ptr<Stream> Engine::openPicture(const char* fileName) {
   if (!stream || !stream->open(ModeRead)) return nullptr;
   stream->close();
   return stream;
+}
+
+void Engine::logPictureFault(const char* fileName, Stream* stream) {
+  const std::string fault = frames::TgaFault(stream);
+  if (!fault.empty()) Log("picture '%s' %s", fileName ? fileName : "", fault.c_str());
 }
 
 void Engine::setScreenLayerImage(int index, const Image* image) {

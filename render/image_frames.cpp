@@ -6,6 +6,7 @@
 #include <new>
 
 #include "data/stream.h"
+#include "render/tga_reader.h"
 
 namespace frames {
 namespace {
@@ -14,15 +15,11 @@ namespace {
 // per index is allocated up front.
 constexpr int MaxFrameIndex = 65535;
 
-constexpr int TgaHeaderSize = 18;
-constexpr uint8_t TgaTopFirstBit = 0x20;  // descriptor byte: rows stored top first
-
-struct TgaHeader {
-  int idLength = 0;
-  int width = 0;
-  int height = 0;
-  int bits = 0;
-  bool topFirst = false;
+// The header fields and the stream's size, as the first opening finds them.
+struct TgaProbe {
+  TgaHeader header;
+  bool readable = false;  // the image type and depths are ones DecodeTga reads
+  std::string refusal;    // why not, when they are not
   uint32_t streamSize = 0;
 };
 
@@ -86,81 +83,57 @@ bool StoreTrueColour(Image& image, ImageFrame& entry, const uint8_t* bgra, int w
   return true;
 }
 
+// Fills an empty entry with width x height Pixel16 words from `words` (little-endian bytes
+// when fromBytes, else Pixel16 values). False (entry left empty) when memory runs out.
+bool StoreWords(Image& image, ImageFrame& entry, const void* words, int width, int height,
+                bool fromBytes) {
+  const size_t count = PixelCount(width, height);
+  auto copy = Allocate<Pixel16>(count);
+  if (!copy) return false;
+  if (fromBytes) {
+    const auto* bytes = static_cast<const uint8_t*>(words);
+    for (size_t i = 0; i < count; ++i)
+      copy[i] = static_cast<Pixel16>(bytes[i * 2] | bytes[i * 2 + 1] << 8);
+  } else {
+    std::copy_n(static_cast<const Pixel16*>(words), count, copy.get());
+  }
+  entry.pixels = std::move(copy);
+  image.alphaBits = 0;
+  return true;
+}
+
 // Everything that makes a frame unacceptable before its slot is touched.
 bool AcceptableRequest(const Image* image, int frameIndex, int width, int height) {
   return image && frameIndex >= 0 && frameIndex <= MaxFrameIndex && width > 0 && height > 0;
 }
 
-void SetFailure(const char** failure, const char* text) {
-  if (failure) *failure = text;
+bool Fail(std::string* failure, std::string text) {
+  if (failure) *failure = std::move(text);
+  return false;
 }
 
 // Opens the stream, reads and decodes the 18-byte header and the stream size, closes it.
-bool ReadTgaHeader(Stream& stream, TgaHeader& header, const char** failure) {
-  if (!stream.open(ModeRead)) {
-    SetFailure(failure, "cannot be opened");
-    return false;
-  }
+bool ProbeTga(Stream& stream, TgaProbe& probe, std::string* failure) {
+  if (!stream.open(ModeRead)) return Fail(failure, "cannot be opened");
   uint8_t bytes[TgaHeaderSize];
   const uint32_t got = stream.read(bytes, TgaHeaderSize);
-  header.streamSize = stream.size();
+  probe.streamSize = stream.size();
   stream.close();
-  if (got < TgaHeaderSize) {
-    SetFailure(failure, "is shorter than a TGA header");
-    return false;
-  }
-  header.idLength = bytes[0];
-  header.width = bytes[12] | (bytes[13] << 8);
-  header.height = bytes[14] | (bytes[15] << 8);
-  header.bits = bytes[16];
-  header.topFirst = (bytes[17] & TgaTopFirstBit) != 0;
+  if (got < TgaHeaderSize) return Fail(failure, "is shorter than a TGA header");
+  probe.readable = ParseTgaHeader(bytes, probe.header, probe.refusal);
   return true;
 }
 
-// Reads the identification field and the pixel block after the header of an open stream.
-bool ReadPixelBlock(Stream& stream, const TgaHeader& header, uint8_t* block, uint32_t blockBytes) {
-  uint8_t skipped[TgaHeaderSize + 255];
-  const uint32_t leadBytes = TgaHeaderSize + header.idLength;
-  if (stream.read(skipped, leadBytes) != leadBytes) return false;
-  return stream.read(block, blockBytes) == blockBytes;
-}
-
-// The file row that holds picture row `row`.
-int FileRow(const TgaHeader& header, int row) {
-  return header.topFirst ? row : header.height - 1 - row;
-}
-
-// Converts a pixel block in file order into the entry (rows top first).
-bool StoreTgaPixels(Image& image, ImageFrame& entry, const TgaHeader& header, const uint8_t* block,
-                    int viewportBits) {
-  const int width = header.width, height = header.height;
-  const int bytesPerPixel = header.bits / 8;
-  const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
-  if (header.bits == 16) {
-    auto pixels = Allocate<Pixel16>(PixelCount(width, height));
-    if (!pixels) return false;
-    for (int row = 0; row < height; ++row) {
-      const uint8_t* in = block + FileRow(header, row) * rowBytes;
-      Pixel16* out = pixels.get() + static_cast<size_t>(row) * width;
-      for (int x = 0; x < width; ++x) out[x] = static_cast<Pixel16>(in[x * 2] | in[x * 2 + 1] << 8);
-    }
-    entry.pixels = std::move(pixels);
-    image.alphaBits = 0;
-    return true;
-  }
-  auto bgra = Allocate<uint8_t>(PixelCount(width, height) * 4);
-  if (!bgra) return false;
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* in = block + FileRow(header, row) * rowBytes;
-    uint8_t* out = bgra.get() + static_cast<size_t>(row) * width * 4;
-    for (int x = 0; x < width; ++x, in += bytesPerPixel, out += 4) {
-      out[0] = in[0];
-      out[1] = in[1];
-      out[2] = in[2];
-      out[3] = bytesPerPixel == 4 ? in[3] : 255;
-    }
-  }
-  return StoreTrueColour(image, entry, bgra.get(), width, height, header.bits == 32, viewportBits);
+// Opens the stream again and decodes the whole file.
+bool ReadTga(Stream& stream, uint32_t size, TgaPicture& picture, std::string* failure) {
+  auto file = Allocate<uint8_t>(size);
+  if (!file) return Fail(failure, "needs more memory than is available");
+  if (!stream.open(ModeRead)) return Fail(failure, "cannot be opened a second time");
+  const uint32_t got = stream.read(file.get(), size);
+  stream.close();
+  std::string why;
+  if (!DecodeTga(file.get(), got, picture, why)) return Fail(failure, why);
+  return true;
 }
 
 // Accumulator arithmetic of the dithering: 16.16 fixed point, one channel at a time.
@@ -197,65 +170,42 @@ bool SetImageFrame(Image* image, int frameIndex, const void* pixels, int width, 
     return StoreTrueColour(*image, *entry, static_cast<const uint8_t*>(pixels), width, height,
                            bits == 32, viewportBits);
   }
-  auto copy = Allocate<Pixel16>(PixelCount(width, height));
-  if (!copy) return false;
-  std::copy_n(static_cast<const Pixel16*>(pixels), PixelCount(width, height), copy.get());
-  entry->pixels = std::move(copy);
-  image->alphaBits = 0;
-  return true;
+  return StoreWords(*image, *entry, pixels, width, height, false);
 }
 
 bool LoadImageFrame(Image* image, int frameIndex, Stream* stream, int viewportBits,
-                    const char** failure) {
-  if (!image || !stream) {
-    SetFailure(failure, "has no picture to load into");
-    return false;
-  }
-  TgaHeader header;
-  if (!ReadTgaHeader(*stream, header, failure)) return false;
-  if (!AcceptableRequest(image, frameIndex, header.width, header.height)) {
-    SetFailure(failure, "has a zero width or height, or the frame index is out of range");
-    return false;
-  }
-  ImageFrame* entry = PrepareSlot(*image, frameIndex, header.width, header.height);
-  if (!entry) {
-    SetFailure(failure, "needs more memory than is available");
-    return false;
-  }
-  if (header.width != image->width || header.height != image->height) {
-    SetFailure(failure, "differs in size from the picture's other frames");
-    return false;
-  }
-  if (!SupportedBits(header.bits)) {
-    SetFailure(failure, "is not a 16, 24 or 32-bit picture");
-    return false;
-  }
-  const uint64_t blockBytes = PixelCount(header.width, header.height) * (header.bits / 8);
-  if (TgaHeaderSize + header.idLength + blockBytes > header.streamSize) {
-    SetFailure(failure, "holds fewer pixels than its header promises");
-    return false;
-  }
-  auto block = Allocate<uint8_t>(blockBytes);
-  if (!block) {
-    SetFailure(failure, "needs more memory than is available");
-    return false;
-  }
-  if (!stream->open(ModeRead)) {
-    SetFailure(failure, "cannot be opened a second time");
-    return false;
-  }
-  const bool read = ReadPixelBlock(*stream, header, block.get(), static_cast<uint32_t>(blockBytes));
-  stream->close();
-  if (!read) {
-    SetFailure(failure, "holds fewer pixels than its header promises");
-    return false;
-  }
-  if (!StoreTgaPixels(*image, *entry, header, block.get(), viewportBits)) {
-    FreeImageFrame(image, frameIndex);
-    SetFailure(failure, "needs more memory than is available");
-    return false;
-  }
+                    std::string* failure) {
+  if (!image || !stream) return Fail(failure, "has no picture to load into");
+  TgaProbe probe;
+  if (!ProbeTga(*stream, probe, failure)) return false;
+  const int width = probe.header.width, height = probe.header.height;
+  if (!AcceptableRequest(image, frameIndex, width, height))
+    return Fail(failure, "has a zero width or height, or the frame index is out of range");
+  ImageFrame* entry = PrepareSlot(*image, frameIndex, width, height);
+  if (!entry) return Fail(failure, "needs more memory than is available");
+  if (width != image->width || height != image->height)
+    return Fail(failure, "differs in size from the picture's other frames");
+  if (!probe.readable) return Fail(failure, probe.refusal);
+  TgaPicture picture;
+  if (!ReadTga(*stream, probe.streamSize, picture, failure)) return false;
+  // The file may have changed between the two openings.
+  if (picture.width != width || picture.height != height)
+    return Fail(failure, "changed while it was being read");
+  const bool stored = picture.kind == TgaPixels::Words16
+                          ? StoreWords(*image, *entry, picture.pixels.get(), width, height, true)
+                          : StoreTrueColour(*image, *entry, picture.pixels.get(), width, height,
+                                            picture.kind == TgaPixels::Bgra, viewportBits);
+  if (!stored) return Fail(failure, "needs more memory than is available");
   return true;
+}
+
+std::string TgaFault(Stream* stream) {
+  std::string failure;
+  TgaProbe probe;
+  TgaPicture picture;
+  if (!stream) return "has no picture to load into";
+  if (ProbeTga(*stream, probe, &failure)) ReadTga(*stream, probe.streamSize, picture, &failure);
+  return failure;
 }
 
 void FreeImageFrame(Image* image, int frameIndex) {

@@ -1,10 +1,11 @@
 #pragma once
-// Picture frames: storing frames of an Image from memory or from an uncompressed true-colour
-// TGA stream, converting true-colour pixels to Pixel16 once, at store time, with
-// error-diffusion dithering and a separate 8-bit alpha plane. The Image record belongs to its
-// owner; these functions fill and free its frames only.
+// Picture frames: storing frames of an Image from memory or from a TGA stream, converting
+// true-colour pixels to Pixel16 once, at store time, with error-diffusion dithering and a
+// separate 8-bit alpha plane. The Image record belongs to its owner; these functions fill and
+// free its frames only.
 
 #include <cstdint>
+#include <string>
 
 #include "render/renderer.h"
 
@@ -27,14 +28,19 @@ Pixel16Layout LayoutForBits(int viewportBits);
 bool SetImageFrame(Image* image, int frameIndex, const void* pixels, int width, int height,
                    int bits, int viewportBits);
 
-// Stores frame frameIndex from an uncompressed TGA read through stream (borrowed; opened and
-// closed here): either row order, any identification field, 16, 24 or 32 bits. False, the
-// entry left empty, as for SetImageFrame and also when the stream cannot be opened, holds
-// fewer than 18 header bytes or fewer pixel bytes than its header promises. On failure, when
-// failure is given, it is pointed at a static text saying what is wrong with the file
-// ("holds fewer pixels than its header promises").
+// Stores frame frameIndex from a TGA read through stream (borrowed; opened and closed here),
+// any of the kinds DecodeTga reads: 16-bit true colour keeps its words unchanged, everything
+// else is expanded to true colour and dithered, with an alpha plane when the picture has one
+// (32-bit pixels or map entries, grey with alpha). False, the entry left empty, as for
+// SetImageFrame and also when the stream cannot be opened or the file cannot be decoded. On
+// failure, when failure is given, it is set to what is wrong with the file, in words that
+// follow its name ("holds fewer pixels than its header promises").
 bool LoadImageFrame(Image* image, int frameIndex, Stream* stream, int viewportBits,
-                    const char** failure = nullptr);
+                    std::string* failure = nullptr);
+
+// What LoadImageFrame finds wrong with the TGA file of stream (borrowed; opened and closed
+// here) whatever the Image it would go into, in the same words; empty when the file decodes.
+std::string TgaFault(Stream* stream);
 
 // Frees one frame's pixels and alpha; the slot stays. Nothing for a null image or an index
 // outside the frame array.

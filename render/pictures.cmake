@@ -4,6 +4,7 @@
 # (a cycle of static libraries, which the linker resolves).
 add_library(panoplay_render_pictures STATIC
   ${CMAKE_CURRENT_LIST_DIR}/image_frames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tga_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/software/draw_layer.cpp)

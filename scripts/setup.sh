@@ -13,6 +13,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev
   # what the tests drive the real window and sound with
   xvfb xauth xdotool x11-utils x11-apps imagemagick sox espeak-ng
+  # what the tests write authors' pictures with, through /usr/bin/python3
+  python3-pil
 )
 
 missing=()

@@ -1,11 +1,13 @@
 #include "sound/sound_system.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "data/stream.h"
+#include "sound/sample_conversion.h"
 #include "sound/wave_file.h"
 
 namespace sound {
@@ -121,16 +123,37 @@ std::unique_ptr<platform::SoundBuffer> SoundSystem::loadWaveSound(const std::str
   stream->close();
   const auto wave = parseWave(file.data(), file.size());
   if (!wave) return nullptr;
-  auto buffer = createSoundBuffer(wave->sampleBytes, wave->format.rate, wave->format.bits,
-                                  wave->format.channels);
+  std::string refusal;
+  const auto playable = toPlayableSamples(*wave, refusal);
+  if (!playable) {
+    reportOnce(name, "sound '" + name + "' " + refusal);
+    return nullptr;
+  }
+  if (wave->coding == SampleCoding::Other) {
+    reportOnce(name, "sound '" + name + "' uses format " + std::to_string(wave->formatTag) +
+                         "; it is played as plain PCM");
+  }
+  auto buffer = createSoundBuffer(playable->size, playable->format.rate, playable->format.bits,
+                                  playable->format.channels);
   if (!buffer) return nullptr;
   void *region1 = nullptr, *region2 = nullptr;
   uint32_t size1 = 0, size2 = 0;
   if (!buffer->lock(0, 0, &region1, &size1, &region2, &size2, platform::LockEntireBuffer))
     return nullptr;
-  std::memcpy(region1, wave->samples, size1);
+  std::memcpy(region1, playable->bytes, size1);
   buffer->unlock(region1, size1, region2, size2);
   return buffer;
+}
+
+void SoundSystem::setLog(SoundLog log) {
+  log_ = std::move(log);
+}
+
+void SoundSystem::reportOnce(const std::string& name, const std::string& message) {
+  std::string key = name;
+  for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (!log_ || !reported_.insert(key).second) return;
+  log_(message);
 }
 
 // --- Engine operations ----------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "data/stream.h"
@@ -51,6 +52,9 @@ struct EngineClock {
 
 // Opens a sound file by name for reading; null when there is none.
 using SoundFileOpener = std::function<std::unique_ptr<Stream>(const std::string& name)>;
+
+// Receives the sound system's messages (the engine's log).
+using SoundLog = std::function<void(const std::string& message)>;
 
 // Opens `name` relative to the current directory (backslashes and letter case resolved).
 std::unique_ptr<Stream> openSoundFile(const std::string& name);
@@ -95,8 +99,13 @@ class SoundSystem {
   void setSoundBufferPan(platform::SoundBuffer* buffer, float p);
   // Stops and releases the buffer; the pointer becomes null.
   void releaseSoundBuffer(std::unique_ptr<platform::SoundBuffer>& buffer);
-  // Loads a whole WAV file into a new buffer; null when it is missing or damaged.
+  // Loads a whole WAV file into a new buffer, its samples converted to 16 bits when they
+  // are 24 or 32-bit integers or floats; null when it is missing, damaged or refused. A
+  // refusal (channel count, sample depth) and a coding played as plain PCM are logged once
+  // a name.
   std::unique_ptr<platform::SoundBuffer> loadWaveSound(const std::string& name);
+  // Where messages go; none are given without one.
+  void setLog(SoundLog log);
 
   // --- Engine operations ------------------------------------------------------------
   /* 55 */ void SetMasterVolume(float volume);  // clamped to 0..1
@@ -137,8 +146,12 @@ class SoundSystem {
                       float pitch, uint32_t nowTicks, ViewDirection view);
   void releaseChannel(SoundChannel& channel);
   void applyVolumeAndPan(SoundChannel& channel, ViewDirection view, bool force);
+  // Logs message unless one was logged for this name (letter case ignored) before.
+  void reportOnce(const std::string& name, const std::string& message);
 
   SoundFileOpener opener_;
+  SoundLog log_;
+  std::set<std::string> reported_;  // names (lower case) a message was logged for
   std::unique_ptr<platform::SoundDevice> device_;
   float masterVolume_ = 1.0f;
   float soundDepth_ = 0.25f;

@@ -7,6 +7,12 @@ namespace {
 
 constexpr size_t ChunkHeaderBytes = 8;
 constexpr uint32_t FormatBytes = 16;  // tag, channels, rate, byte rate, block align, bits
+// An extensible header adds the extra size, valid bits, channel mask and a 16-byte sub-format
+// whose first two bytes are a format tag and whose other fourteen are always these.
+constexpr uint32_t ExtensibleFormatBytes = 40;
+constexpr size_t SubFormatOffset = 24;
+constexpr uint8_t SubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 uint16_t read16(const uint8_t* p) {
   return uint16_t(p[0] | p[1] << 8);
@@ -37,6 +43,21 @@ std::optional<Chunk> findChunk(const uint8_t* begin, const uint8_t* end, const c
   return std::nullopt;
 }
 
+SampleCoding codingOfTag(uint16_t tag) {
+  if (tag == PcmTag) return SampleCoding::Integer;
+  return tag == FloatTag ? SampleCoding::Float : SampleCoding::Other;
+}
+
+SampleCoding codingOf(const Chunk& format) {
+  const uint16_t tag = read16(format.body);
+  if (tag != ExtensibleTag) return codingOfTag(tag);
+  if (format.size < ExtensibleFormatBytes) return SampleCoding::Other;
+  const uint8_t* subFormat = format.body + SubFormatOffset;
+  if (std::memcmp(subFormat + 2, SubFormatTail, sizeof SubFormatTail) != 0)
+    return SampleCoding::Other;
+  return codingOfTag(read16(subFormat));
+}
+
 }  // namespace
 
 std::optional<WaveSound> parseWave(const uint8_t* bytes, size_t size) {
@@ -53,13 +74,14 @@ std::optional<WaveSound> parseWave(const uint8_t* bytes, size_t size) {
 
   const auto format = findChunk(first, formEnd, "fmt ");
   if (!format || format->size < FormatBytes) return std::nullopt;
-  // Extra format bytes (present for tags other than PCM) describe codecs; the samples are
-  // played as PCM whatever the tag, so they are not needed.
+  // Of the extra format bytes only an extensible header's sub-format is used; the others
+  // describe codecs, whose samples are played as PCM whatever the tag.
   const auto data = findChunk(first, formEnd, "data");
   if (!data) return std::nullopt;
 
   WaveSound sound;
   sound.formatTag = read16(format->body);
+  sound.coding = codingOf(*format);
   sound.format.channels = read16(format->body + 2);
   sound.format.rate = read32(format->body + 4);
   sound.format.bits = read16(format->body + 14);

@@ -52,11 +52,12 @@ bool WriteRawFrame(const std::string& path, const Image& image) {
 
 int run(const std::vector<std::string>& args) {
   CLI::App app{
-      "Loads an uncompressed TGA picture (16, 24 or 32 bits, either row order) as the engine "
-      "loads sprites and cursors, and writes the 16-bit frame it becomes: OUT.png as 8-bit RGB, "
-      "OUT.raw as little-endian 16-bit words, rows top first, or OUT.bmp or OUT.tga written by "
-      "the engine's own picture writer (16-bit, or 24-bit with --depth 24). When the picture "
-      "has an alpha plane it is written to OUT.alpha, one byte a pixel.",
+      "Loads a TGA picture (true colour of 16, 24 or 32 bits, colour-mapped or greyscale, "
+      "uncompressed or run-length compressed, either row order) as the engine loads sprites "
+      "and cursors, and writes the 16-bit frame it becomes: OUT.png as 8-bit RGB, OUT.raw as "
+      "little-endian 16-bit words, rows top first, or OUT.bmp or OUT.tga written by the "
+      "engine's own picture writer (16-bit, or 24-bit with --depth 24). When the picture has "
+      "an alpha plane it is written to OUT.alpha, one byte a pixel.",
       Program};
   std::string in, out;
   int bits = 16, depth = 16;
@@ -77,7 +78,7 @@ int run(const std::vector<std::string>& args) {
 
   Image image;
   auto stream = createFileStream(in.c_str());
-  const char* failure = "cannot be read";
+  std::string failure = "cannot be read";
   if (!frames::LoadImageFrame(&image, 0, stream.get(), bits, &failure)) {
     std::cerr << Program << ": " << in << ": " << failure << "\n";
     return 1;

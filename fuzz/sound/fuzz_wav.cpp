@@ -1,4 +1,5 @@
-// Feeds any bytes to the WAV loader as a sound file, then plays a little of what loaded.
+// Feeds any bytes to the WAV loader as a sound file (every coding and depth, the conversion
+// to 16 bits and the messages about refused sounds), then plays a little of what loaded.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   auto clock = std::make_shared<platform::VirtualClock>();
   sound::SoundSystem system(
       [&](const std::string&) { return createMemoryStream(bytes, uint32_t(size)); });
+  size_t logged = 0;
+  system.setLog([&](const std::string& message) { logged += message.size(); });
   if (!system.useSoundDevice(platform::createHeadlessSoundDevice({44100, 16, 2}, clock))) return 0;
   auto buffer = system.loadWaveSound("fuzz.wav");
   if (buffer) {

@@ -42,12 +42,13 @@ class EngineSoundTest : public spritetest::SpriteLevelTest {
     makeWave("tone.wav", "synth 1 sine 440 vol 0.5");
     makeWave("music.wav", "synth 1 sine 660 vol 0.5");
   }
-  // A 16-bit mono WAV file in the level folder, made by sox from `effects` (one second of a
-  // sine at half of full scale above).
-  void makeWave(const std::string& name, const std::string& effects, int rate = 44100) {
+  // A WAV file in the level folder (16-bit mono unless `format` gives other sox options),
+  // made by sox from `effects` (one second of a sine at half of full scale above).
+  void makeWave(const std::string& name, const std::string& effects, int rate = 44100,
+                const std::string& format = "-b 16 -c 1") {
     const std::filesystem::path path = tree_.path("level") + "/" + name;
     std::filesystem::create_directories(path.parent_path());
-    const std::string command = "sox -n -r " + std::to_string(rate) + " -b 16 -c 1 '" +
+    const std::string command = "sox -n -r " + std::to_string(rate) + " " + format + " '" +
                                 path.string() + "' " + effects + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
@@ -93,6 +94,20 @@ TEST_F(EngineSoundTest, ASoundPlayedTwiceEndsByItselfAfterItsSecondPlay) {
   EXPECT_FALSE(heard.back());
   EXPECT_FALSE(channel(1).active);
   EXPECT_EQ(channel(1).buffer, nullptr);  // the frame after it ended released it
+}
+
+TEST_F(EngineSoundTest, DeepSoundsAreHeardAndRefusedOnesAreLoggedWithTheirReason) {
+  makeWave("deep.wav", "synth 1 sine 440 vol 0.5", 48000, "-b 24 -c 2");
+  makeWave("six.wav", "synth 1 sine 440 vol 0.5", 44100, "-b 16 -c 6");
+  double playing = -1;
+  run("PLAY_SOUND(six.wav, 100, 0)\nPLAY_SOUND(deep.wav, 100, 0)\n", 6, [&](int frame) {
+    if (frame == 6) playing = level(0);
+  });
+  EXPECT_NEAR(decibels(playing, 16384 / std::sqrt(2.0)), 0, 0.5);
+  EXPECT_NE(std::find(logged_.begin(), logged_.end(),
+                      "sound 'six.wav' has 6 channels; only mono and stereo sounds are played"),
+            logged_.end());
+  EXPECT_EQ(channel(1).name, "deep.wav");  // the refused sound took no channel
 }
 
 TEST_F(EngineSoundTest, APositionalSoundMovesBetweenTheSpeakersAsTheViewTurns) {

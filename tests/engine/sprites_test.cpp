@@ -110,10 +110,37 @@ TEST_F(SpriteTableTest, FramesAreAddedToALoadedSpriteAndAFailedFrameLeavesTheOth
   levelFile("broken.tga", "TGA?");
   logged_.clear();
   EXPECT_FALSE(engine_->LoadSprite("anim", "broken.tga", -1, -1, -1));
-  EXPECT_EQ(logged_, std::vector<std::string>{" Sprite image not found ('broken.tga')"});
+  EXPECT_EQ(logged_,
+            (std::vector<std::string>{" Sprite image not found ('broken.tga')",
+                                      "picture 'broken.tga' is shorter than a TGA header"}));
   EXPECT_EQ(engine_->spriteImage("anim"), nullptr);
   EXPECT_EQ(engine_->spriteNameAt(0), "");
   EXPECT_EQ(engine_->spriteCount(), 0);
+}
+
+TEST_F(SpriteTableTest, CompressedPicturesLoadAndUnreadableOnesSayWhy) {
+  // 8 x 8 red pixels as one run of a run-length compressed 32-bit picture.
+  std::string runs = solidTga(8, 8, {255, 0, 0});
+  runs.resize(18);
+  runs[2] = 10;
+  runs += std::string{'\xBF', '\x00', '\x00', '\xFF', '\xFF'};
+  std::string unknown = solidTga(8, 8, {255, 0, 0});
+  unknown[2] = 32;
+  levelFile("runs.tga", runs);
+  levelFile("unknown.tga", unknown);
+  ASSERT_TRUE(loadScript("[VAR] : A = 1\n"));  // the level folder becomes current
+  logged_.clear();
+
+  ASSERT_TRUE(engine_->LoadSprite("runs", "runs.tga", -1, -1, -1));
+  const Image* image = engine_->spriteImage("runs");
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(image->frames[0].pixels[i], Red) << i;
+  EXPECT_TRUE(logged_.empty());
+
+  const std::string why = "picture 'unknown.tga' is a TGA of image type 32, which is not read";
+  EXPECT_FALSE(engine_->LoadSprite("unknown", "unknown.tga", -1, -1, -1));
+  EXPECT_EQ(engine_->LoadCursorImage(0, "unknown.tga"), 0);
+  EXPECT_EQ(logged_, (std::vector<std::string>{" Sprite image not found ('unknown.tga')", why,
+                                               " Cursor image not found ('unknown.tga')", why}));
 }
 
 TEST_F(SpriteTableTest, PicturesFromMemoryThatCannotBeStoredAreReportedWithTheirSizes) {

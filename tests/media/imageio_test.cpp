@@ -83,8 +83,21 @@ TEST_F(ImageIo, TgaVariants) {
   std::vector<uint8_t> withId = TgaHeader(2, 1, 1, 32, 0x28);
   withId[0] = 3;
   withId.insert(withId.end(), {'a', 'b', 'c', 10, 20, 30, 40});
+  std::vector<uint8_t> fifteen = TgaHeader(2, 1, 1, 15, 0x20);
+  fifteen.insert(fifteen.end(), {0x1F, 0x7C});  // red 31, green 0, blue 31
+  std::vector<uint8_t> runs = TgaHeader(10, 3, 1, 24, 0x20);
+  runs.insert(runs.end(), {0x82, 1, 2, 3});  // one pixel three times
+  std::vector<uint8_t> rightToLeft = TgaHeader(2, 2, 1, 24, 0x30);
+  rightToLeft.insert(rightToLeft.end(), {1, 2, 3, 4, 5, 6});
+  std::vector<uint8_t> mapped = TgaHeader(1, 2, 1, 8, 0x20);
+  mapped[1] = 1, mapped[5] = 2, mapped[7] = 24;           // two 24-bit map entries
+  mapped.insert(mapped.end(), {1, 2, 3, 4, 5, 6, 1, 0});  // the map, then the indexes
   const Case cases[] = {
       {"bottom-up rows", bottomUp, {6, 5, 4, 3, 2, 1}, 3},
+      {"15-bit", fifteen, {255, 0, 255}, 3},
+      {"run-length compressed", runs, {3, 2, 1, 3, 2, 1, 3, 2, 1}, 3},
+      {"rows right to left", rightToLeft, {6, 5, 4, 3, 2, 1}, 3},
+      {"colour-mapped", mapped, {6, 5, 4, 3, 2, 1}, 3},
       {"16-bit with alpha", sixteen, {255, 0, 255, 255}, 4},
       {"8-bit grey", grey, {9, 9, 9, 200, 200, 200}, 3},
       {"image id field", withId, {30, 20, 10, 40}, 4},

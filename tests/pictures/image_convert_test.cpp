@@ -107,4 +107,33 @@ TEST_F(ImageConvert, ReportsBadArgumentsAndDamagedFiles) {
   EXPECT_EQ(run("--help").status, 0);
 }
 
+// The tool reads pictures with the engine's reader: a run-length compressed and a
+// colour-mapped file give the frame of the uncompressed one, and a kind it cannot read is
+// named.
+TEST_F(ImageConvert, ReadsCompressedAndMappedPicturesAndNamesTheOthers) {
+  const auto make = [&](const char* name, const char* arguments) {
+    EXPECT_TRUE(pictures_test::ConvertToTga(picture, false, arguments, dir / name));
+    return "'" + (dir / name).string() + "'";
+  };
+  ASSERT_EQ(run(make("plain.tga", "-type TrueColor") + " " + out("plain.raw")).status, 0);
+  const auto plain = pictures_test::ReadFile(dir / "plain.raw");
+  ASSERT_EQ(plain.size(), 8u);
+  for (const char* arguments : {"-type TrueColor -compress RLE", "-type Palette -compress RLE"}) {
+    fs::remove(dir / "other.raw");
+    const Result result = run(make("other.tga", arguments) + " " + out("other.raw"));
+    ASSERT_EQ(result.status, 0) << arguments << "\n" << result.err;
+    EXPECT_EQ(pictures_test::ReadFile(dir / "other.raw"), plain) << arguments;
+  }
+  auto unknown = pictures_test::HandMadeTga(2, 2, 24, true, std::vector<uint8_t>(12, 0x40));
+  unknown[2] = 32;
+  std::ofstream(dir / "unknown.tga", std::ios::binary)
+      .write(reinterpret_cast<const char*>(unknown.data()),
+             static_cast<std::streamsize>(unknown.size()));
+  const Result refused = run(out("unknown.tga") + " " + out("x.png"));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("unknown.tga: is a TGA of image type 32, which is not read"),
+            std::string::npos)
+      << refused.err;
+}
+
 }  // namespace

@@ -235,7 +235,7 @@ Pixel16 Exact565(const uint8_t* rgba) {
 }
 
 bool Load(Image& image, int frameIndex, const std::vector<uint8_t>& bytes,
-          const char** failure = nullptr) {
+          std::string* failure = nullptr) {
   auto stream = createMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
   return frames::LoadImageFrame(&image, frameIndex, stream.get(), 16, failure);
 }
@@ -320,16 +320,15 @@ TEST(LoadImageFrame, RefusesDamagedAndMismatchedFiles) {
       {"huge promise", pictures_test::HandMadeTga(65535, 65535, 32, true, fourPixels24),
        "holds fewer pixels than its header promises"},
       {"8 bits", pictures_test::HandMadeTga(2, 2, 8, true, fourPixels24),
-       "is not a 16, 24 or 32-bit picture"},
+       "is a true-colour TGA of 8 bits a pixel, which is not read"},
       {"zero width", pictures_test::HandMadeTga(0, 2, 24, true, fourPixels24),
        "has a zero width or height, or the frame index is out of range"},
   };
   for (const Case& c : cases) {
     Image image;
-    const char* failure = nullptr;
+    std::string failure;
     EXPECT_FALSE(Load(image, 0, c.bytes, &failure)) << c.what;
-    ASSERT_NE(failure, nullptr) << c.what;
-    EXPECT_STREQ(failure, c.failure) << c.what;
+    EXPECT_EQ(failure, c.failure) << c.what;
     if (image.frames) {
       EXPECT_FALSE(image.frames[0].pixels) << c.what << ": entry left empty";
     }
@@ -340,10 +339,10 @@ TEST(LoadImageFrame, SecondFrameOfAnotherSizeIsRefused) {
   Image image;
   ASSERT_TRUE(
       Load(image, 0, pictures_test::HandMadeTga(2, 2, 16, true, std::vector<uint8_t>(8, 7))));
-  const char* failure = nullptr;
+  std::string failure;
   EXPECT_FALSE(Load(
       image, 1, pictures_test::HandMadeTga(3, 2, 16, true, std::vector<uint8_t>(12, 9)), &failure));
-  EXPECT_STREQ(failure, "differs in size from the picture's other frames");
+  EXPECT_EQ(failure, "differs in size from the picture's other frames");
   EXPECT_EQ(image.frames[0].pixels[3], 0x0707);
   EXPECT_EQ(image.frameCount, 2);
   EXPECT_FALSE(image.frames[1].pixels);

@@ -37,18 +37,62 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<uint8_t> HandMadeTga(int width, int height, int bits, bool topFirst,
-                                 const std::vector<uint8_t>& pixels, int idLength) {
+std::vector<uint8_t> HandMadeTga(const TgaLayout& layout, const std::vector<uint8_t>& map,
+                                 const std::vector<uint8_t>& pixels) {
+  const auto low = [](int v) { return static_cast<uint8_t>(v & 0xFF); };
+  const auto high = [](int v) { return static_cast<uint8_t>(v >> 8 & 0xFF); };
   std::vector<uint8_t> bytes(18, 0);
-  bytes[0] = static_cast<uint8_t>(idLength);
-  bytes[2] = 2;  // uncompressed true colour
-  bytes[12] = static_cast<uint8_t>(width), bytes[13] = static_cast<uint8_t>(width >> 8);
-  bytes[14] = static_cast<uint8_t>(height), bytes[15] = static_cast<uint8_t>(height >> 8);
-  bytes[16] = static_cast<uint8_t>(bits);
-  bytes[17] = topFirst ? 0x20 : 0x00;
-  for (int i = 0; i < idLength; ++i) bytes.push_back(static_cast<uint8_t>('A' + i % 26));
+  bytes[0] = low(layout.idLength);
+  bytes[1] = layout.hasMap ? 1 : 0;
+  bytes[2] = low(layout.type);
+  bytes[3] = low(layout.mapFirst), bytes[4] = high(layout.mapFirst);
+  bytes[5] = low(layout.mapLength), bytes[6] = high(layout.mapLength);
+  bytes[7] = low(layout.mapEntryBits);
+  bytes[12] = low(layout.width), bytes[13] = high(layout.width);
+  bytes[14] = low(layout.height), bytes[15] = high(layout.height);
+  bytes[16] = low(layout.bits);
+  bytes[17] = layout.topFirst ? 0x20 : 0x00;
+  for (int i = 0; i < layout.idLength; ++i) bytes.push_back(static_cast<uint8_t>('A' + i % 26));
+  bytes.insert(bytes.end(), map.begin(), map.end());
   bytes.insert(bytes.end(), pixels.begin(), pixels.end());
   return bytes;
+}
+
+std::vector<uint8_t> HandMadeTga(int width, int height, int bits, bool topFirst,
+                                 const std::vector<uint8_t>& pixels, int idLength) {
+  TgaLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bits = bits;
+  layout.topFirst = topFirst;
+  layout.idLength = idLength;
+  return HandMadeTga(layout, {}, pixels);
+}
+
+bool HaveProgram(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool HavePil() {
+  return std::system("/usr/bin/python3 -c 'import PIL.TgaImagePlugin' >/dev/null 2>&1") == 0;
+}
+
+bool PilToTga(const RgbaPicture& picture, const std::string& convert, const std::string& options,
+              const std::filesystem::path& path) {
+  const auto source = path.string() + ".rgba";
+  std::ofstream(source, std::ios::binary)
+      .write(reinterpret_cast<const char*>(picture.rgba.data()),
+             static_cast<std::streamsize>(picture.rgba.size()));
+  const auto script = path.string() + ".py";
+  std::ofstream(script) << "import sys\n"
+                        << "from PIL import Image\n"
+                        << "im = Image.frombytes('RGBA', (" << picture.width << ", "
+                        << picture.height << "), open(sys.argv[1], 'rb').read())\n"
+                        << "(" << convert << ").save(sys.argv[2], format='TGA', " << options
+                        << ")\n";
+  const std::string command =
+      "/usr/bin/python3 '" + script + "' '" + source + "' '" + path.string() + "'";
+  return std::system(command.c_str()) == 0;
 }
 
 }  // namespace pictures_test

@@ -280,6 +280,30 @@ TEST_F(SoundChannels, MissingOrDamagedSoundLeavesTheChannelEmpty) {
   }
 }
 
+TEST_F(SoundChannels, OtherCodingsAreLoggedOnceAndRefusedSoundsSayWhy) {
+  std::vector<std::string> messages;
+  system.setLog([&](const std::string& message) { messages.push_back(message); });
+  files["alaw.wav"] = riff({fmt(6, 1, 8000, 8, std::vector<uint8_t>{}), data({1, 2, 3, 4})});
+  files["six.wav"] = riff({fmt(1, 6, Rate, 16), data(std::vector<uint8_t>(24, 0))});
+  files["deep.wav"] = riff({fmt(1, 2, Rate, 24), data(std::vector<uint8_t>(60, 0))});
+  for (int round = 0; round < 2; ++round) {
+    play("alaw.wav", 10 + round);
+    play("six.wav", 10 + round);
+    play("deep.wav", 10 + round);
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "sound 'alaw.wav' uses format 6; it is played as plain PCM",
+                          "sound 'six.wav' has 6 channels; only mono and stereo sounds are played",
+                      }));
+  int playing = 0, fromSix = 0;
+  for (int i = 1; i < sound::ChannelCount; ++i) {
+    playing += channel(i).active;
+    fromSix += channel(i).active && channel(i).name == "six.wav";
+  }
+  EXPECT_EQ(playing, 4);  // two a-law, two 24-bit
+  EXPECT_EQ(fromSix, 0);
+}
+
 TEST_F(SoundChannels, MasterVolumeIsClampedAndUpdateTimeIsKept) {
   for (const auto& [given, kept] : {std::pair{-1.f, 0.f}, {2.f, 1.f}, {0.5f, 0.5f}}) {
     system.SetMasterVolume(given);

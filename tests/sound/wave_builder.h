@@ -40,6 +40,20 @@ inline Chunk fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
   return c;
 }
 
+// The extra bytes of an extensible "fmt " chunk: valid bits, channel mask (front left and
+// right) and the sub-format of that tag; a foreign sub-format when not standardTail.
+inline std::vector<uint8_t> extensible(uint16_t subFormatTag, uint16_t validBits,
+                                       bool standardTail = true) {
+  std::vector<uint8_t> extra;
+  put16(extra, validBits);
+  put32(extra, 3);
+  put16(extra, subFormatTag);
+  const uint8_t tail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+  extra.insert(extra.end(), tail, tail + 14);
+  if (!standardTail) extra.back() = 0x72;
+  return extra;
+}
+
 inline Chunk data(std::vector<uint8_t> samples) {
   return {"data", std::move(samples)};
 }

@@ -1,7 +1,9 @@
-// PNG through libpng's simplified interface; TGA by hand (uncompressed only).
+// PNG through libpng's simplified interface; TGA through the player's own TGA reader.
 #include "tools/imageio/image_io.h"
 
 #include <png.h>
+
+#include "render/tga_reader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,53 +66,43 @@ uint16_t le16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
-// Uncompressed TGA: image type 2 (true colour, 15/16/24/32 bits) or 3 (8-bit grey).
+uint8_t expandFive(int five) {
+  return static_cast<uint8_t>(five << 3 | five >> 2);
+}
+
+// Any TGA the player reads, decoded by the player's own reader; 15-bit pixels, which the
+// player does not take, are the same 2-byte words as 16-bit ones and are read as those.
+// Unlike the player, 16-bit words are shown as the 5-5-5 colours they hold (with their alpha
+// bit when the descriptor gives one), and rows stored right to left are turned round.
 bool decodeTga(const std::string& path, const std::vector<uint8_t>& bytes, RgbImage& image,
                std::string& error) {
-  if (bytes.size() < 18) {
+  if (bytes.size() < frames::TgaHeaderSize) {
     error = path + ": not a PNG or TGA file (too short)";
     return false;
   }
-  const uint8_t* h = bytes.data();
-  const int idLength = h[0], colourMapType = h[1], type = h[2];
-  const int mapLength = le16(h + 5), mapEntryBits = h[7];
-  const int width = le16(h + 12), height = le16(h + 14), bits = h[16], descriptor = h[17];
-  const bool trueColour = type == 2 && (bits == 15 || bits == 16 || bits == 24 || bits == 32);
-  const bool grey = type == 3 && bits == 8;
-  if (!trueColour && !grey) {
-    error = path + ": unsupported image (only PNG and uncompressed 8/15/16/24/32-bit TGA)";
+  std::vector<uint8_t> file = bytes;
+  if (file[16] == 15) file[16] = 16;
+  frames::TgaPicture picture;
+  std::string failure;
+  if (!frames::DecodeTga(file.data(), file.size(), picture, failure)) {
+    error = path + ": " + failure + " (pictures are read from PNG and TGA files)";
     return false;
   }
-  if (width == 0 || height == 0) {
-    error = path + ": TGA has no pixels";
-    return false;
-  }
-  const size_t mapBytes =
-      colourMapType == 1 ? static_cast<size_t>(mapLength) * ((mapEntryBits + 7) / 8) : 0;
-  const size_t offset = 18 + idLength + mapBytes;
-  const int pixelBytes = (bits + 7) / 8;
-  const size_t needed = static_cast<size_t>(width) * height * pixelBytes;
-  if (bytes.size() < offset || bytes.size() - offset < needed) {
-    error = path + ": TGA pixel data is truncated";
-    return false;
-  }
-  const bool hasAlpha = bits == 32 || (bits == 16 && (descriptor & 15) == 1);
-  image = makeImage(width, height, hasAlpha ? 4 : 3);
-  const bool topToBottom = (descriptor & 0x20) != 0;
+  const int descriptor = file[17];
+  const bool words = picture.kind == frames::TgaPixels::Words16;
+  const bool hasAlpha = words ? (descriptor & 15) == 1 : picture.kind == frames::TgaPixels::Bgra;
   const bool rightToLeft = (descriptor & 0x10) != 0;
-  const uint8_t* src = bytes.data() + offset;
-  for (int fileRow = 0; fileRow < height; ++fileRow) {
-    uint8_t* dst = image.row(topToBottom ? fileRow : height - 1 - fileRow);
-    for (int fileColumn = 0; fileColumn < width; ++fileColumn, src += pixelBytes) {
-      uint8_t* out = dst + (rightToLeft ? width - 1 - fileColumn : fileColumn) * image.channels;
-      if (grey) {
-        out[0] = out[1] = out[2] = src[0];
-      } else if (pixelBytes == 2) {
+  image = makeImage(picture.width, picture.height, hasAlpha ? 4 : 3);
+  const uint8_t* src = picture.pixels.get();
+  for (int y = 0; y < picture.height; ++y) {
+    uint8_t* dst = image.row(y);
+    for (int column = 0; column < picture.width; ++column, src += words ? 2 : 4) {
+      uint8_t* out = dst + (rightToLeft ? picture.width - 1 - column : column) * image.channels;
+      if (words) {
         const uint16_t v = le16(src);
-        const auto expand = [](int five) { return static_cast<uint8_t>(five << 3 | five >> 2); };
-        out[0] = expand(v >> 10 & 31);
-        out[1] = expand(v >> 5 & 31);
-        out[2] = expand(v & 31);
+        out[0] = expandFive(v >> 10 & 31);
+        out[1] = expandFive(v >> 5 & 31);
+        out[2] = expandFive(v & 31);
         if (hasAlpha) out[3] = (v & 0x8000) ? 255 : 0;
       } else {
         out[0] = src[2];

@@ -1,7 +1,7 @@
 #pragma once
-// Picture files for panotool: PNG (through libpng) and uncompressed TGA, read into and
-// written from 8-bit RGB or RGBA pixels. Nothing throws; failures come back as false with
-// a message that names the file and what is wrong.
+// Picture files for panotool: PNG (through libpng) and TGA (read as the player reads it,
+// written uncompressed), read into and written from 8-bit RGB or RGBA pixels. Nothing
+// throws; failures come back as false with a message that names the file and what is wrong.
 
 #include <cstdint>
 #include <string>
@@ -27,8 +27,8 @@ struct RgbImage {
 RgbImage makeImage(int width, int height, int channels);
 
 // Reads a PNG (any bit depth or colour type, converted to 8-bit RGB or RGBA, RGBA when the
-// file has alpha) or an uncompressed TGA (true-colour 15/16/24/32-bit or 8-bit grey),
-// recognised by content. False with `error` set when the file cannot be read or decoded.
+// file has alpha) or a TGA of any kind the player reads (and 15-bit true colour), recognised
+// by content. False with `error` set when the file cannot be read or decoded.
 bool readImage(const std::string& path, RgbImage& image, std::string& error);
 
 // Writes PNG or TGA chosen by the extension of `path` (".png" or ".tga", any case).
