@@ -99,6 +99,19 @@ TEST_F(ProgramTest, AReplayedCloseEndsTheLevelSequence) {
   EXPECT_FALSE(std::filesystem::exists(tree_.path("frames/frame_000005.png")));
 }
 
+TEST_F(ProgramTest, PlayNamesAWrongFolderBeforeBuildingAnything) {
+  tree_.write("notes.txt", "not a game");
+  for (const auto& [folder, message] : std::vector<std::pair<std::string, std::string>>{
+           {"/no/such/folder", "play: no such folder: /no/such/folder\n"},
+           {"notes.txt",
+            "play: not a folder: notes.txt (give the folder that holds the game)\n"}}) {
+    const Result result = testfiles::runProgram(
+        tree_.path(), "timeout 10 '" PANOPLAY_SOURCE_DIR "/play' '" + folder + "'");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, message);
+  }
+}
+
 // ---- What a user meets when something is wrong ------------------------------------------
 
 constexpr const char* OneLevelFile = "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n";
