@@ -38,10 +38,11 @@ bool Engine::pumpMessages() {
 }
 
 bool Engine::LoadScript(const char* directory, const char* fileName) {
-  platform::setCurrentDirectory(directory);
+  // The path as seen from where the program was, before the level's folder becomes current.
   const std::string folder = directory;
   scriptPath_ = platform::resolvePath(
       folder.empty() || folder.back() == '/' ? folder + fileName : folder + "/" + fileName);
+  platform::setCurrentDirectory(directory);
   scriptError_ = {};
   errorWatch_ = ErrorWatch::Loading;
   Log(" Starting '%s' script", fileName);
