@@ -112,6 +112,19 @@ TEST_F(ProgramTest, PlayNamesAWrongFolderBeforeBuildingAnything) {
   }
 }
 
+// A level that ends before its first frame starts again and again; the window is still
+// heard meanwhile: closing it ends the game normally.
+TEST_F(ProgramTest, ClosingTheWindowEndsALevelThatNeverShowsAFrame) {
+  tree_.write("game.ini", "[ENGINE]\nMODE=0\n");
+  tree_.write("game.wbm", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n");
+  tree_.write("a/hall.vr", testfiles::flatWarpFile());
+  tree_.write("a/script.lst", "[WARP] : hall.vr , hall.zon\n[TEST] : -1\nEND\n");
+  tree_.write("input.txt", "0 close\n");
+  const Result result = panoplay("--headless --replay input.txt --log");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err.find("times in a row"), std::string::npos) << result.err;
+}
+
 // ---- What a user meets when something is wrong ------------------------------------------
 
 constexpr const char* OneLevelFile = "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n";
