@@ -14,6 +14,7 @@
 #include "render/renderer.h"
 #include "render/software/software_renderer.h"
 #include "script/engine_commands.h"
+#include "script/locations.h"
 
 using namespace angles;
 
@@ -137,7 +138,16 @@ void Engine::Log(const char* format, ...) {
   va_end(arguments);
   log_.add(message);
   if (logSink_) logSink_(message);
-  if (developerLevel_ == 0 && !message.empty() && message[0] == '!') EndScript();
+  if (developerLevel_ == 0 && !message.empty() && message[0] == '!') {
+    noteScriptError(message);
+    EndScript();
+  }
+}
+
+void Engine::noteScriptError(const std::string& message) {
+  // The first error is the cause; what follows it is often only its consequence.
+  if (errorWatch_ == ErrorWatch::Off || !scriptError_.message.empty()) return;
+  scriptError_ = {message, scriptPath_, script::messageFileLine(script_, message)};
 }
 
 // ---- Keyboard and mouse state -------------------------------------------------------

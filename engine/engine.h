@@ -188,6 +188,19 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   // messages; tests call it between the messages of two frames.
   void releaseSeenInput();
 
+  // The error that ended the last script at developer level 0, or a script that could not
+  // be loaded there (the level then does not run): the message as logged, the script's
+  // path, and the line of its file the message is about (0 when none applies). An empty
+  // message when no error ended it.
+  struct ScriptError {
+    std::string message;
+    std::string scriptPath;
+    int fileLine = 0;
+  };
+  const ScriptError& scriptError() const { return scriptError_; }
+  // Frames presented since the engine was created.
+  uint64_t presentedFrames() const { return presentedFrames_; }
+
   const EngineLog& log() const { return log_; }
   const ClockScale& clockScale() const { return clock_.scale(); }
   int developerLevel() const { return developerLevel_; }
@@ -286,6 +299,7 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
 
   // Main loop pieces.
   bool pumpMessages();
+  void noteScriptError(const std::string& message);
   void inputStep();
   void cursorStep();
   void keyboardStep();
@@ -422,6 +436,7 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   // Timing.
   float frameTimeMs_ = 0, frameRate_ = 0, renderTimeMs_ = 0, soundTimeMs_ = 0;
   bool framePresented_ = false;  // set by every frame that reached Present
+  uint64_t presentedFrames_ = 0;
   uint32_t compileStart_ = 0;
   float firstWarpTime_ = 0, scriptLoadTime_ = 0, warpLoadTime_ = 0;
 
@@ -430,6 +445,12 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   script::CompileTimes compileTimes_;
   int currentWarp_ = -1;
   std::unique_ptr<Stream> warpStream_;  // the current warp's file
+  std::string scriptPath_;              // the script loaded last, as a path to its file
+  // When an error message that ends the script is kept in scriptError_: while a script
+  // loads (kept only when the load fails) and while it runs.
+  enum class ErrorWatch { Off, Loading, Running };
+  ErrorWatch errorWatch_ = ErrorWatch::Off;
+  ScriptError scriptError_;
   std::array<std::optional<std::string>, JumpKeyCount> jumpKeys_;
   FrameCallback frameCallback_ = nullptr;
   OverlayCallback overlayCallback_ = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/angles.h"
 #include "engine/engine.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "render/renderer.h"
 #include "script/script.h"
 
@@ -38,7 +39,13 @@ bool Engine::pumpMessages() {
 }
 
 bool Engine::LoadScript(const char* directory, const char* fileName) {
+  // The path as seen from where the program was, before the level's folder becomes current.
+  const std::string folder = directory;
+  scriptPath_ = platform::resolvePath(
+      folder.empty() || folder.back() == '/' ? folder + fileName : folder + "/" + fileName);
   platform::setCurrentDirectory(directory);
+  scriptError_ = {};
+  errorWatch_ = ErrorWatch::Loading;
   Log(" Starting '%s' script", fileName);
   std::unique_ptr<Stream> stream = openByName(fileName);
   // A name no package lists comes back as a loose file that is not open yet: one that
@@ -47,6 +54,9 @@ bool Engine::LoadScript(const char* directory, const char* fileName) {
   if (!stream) Log("!!Unable to find '%s' script", fileName);
   const bool compiled = CompileScript(stream.get());
   if (!compiled) Log("!!Unable to load '%s' script", fileName);
+  // The messages of a script that loaded (its declarations) do not end the run that follows.
+  if (compiled) scriptError_ = {};
+  errorWatch_ = ErrorWatch::Off;
   return compiled;
 }
 
@@ -74,6 +84,8 @@ bool Engine::RunScript(const char* startWarpName) {
   mouseMoveX_ = mouseMoveY_ = 0;
 
   viewControl_ = true;
+  scriptError_ = {};
+  errorWatch_ = ErrorWatch::Running;
   running_ = true;
   if (startWarpName && startWarpName[0] != '\0') GotoWarp(startWarpName);
   firstWarpTime_ = TicksToSeconds(GetTicks() - compileStart_);
@@ -90,6 +102,7 @@ bool Engine::RunScript(const char* startWarpName) {
     detectViewChange();
   }
 
+  errorWatch_ = ErrorWatch::Off;
   unloadScript();
   scriptLoaded_ = false;
   return !quit;
@@ -104,7 +117,10 @@ bool Engine::RunFromFirstWarp() {
 }
 
 bool Engine::LoadAndRunScript(const char* directory, const char* fileName) {
-  LoadScript(directory, fileName);
+  // At developer level 0 a script that cannot be loaded ends at once with the loader's
+  // message, instead of an empty window that only closing ends; developers get the empty
+  // run, with the message on the overlay.
+  if (!LoadScript(directory, fileName) && developerLevel_ == 0) return true;
   return RunFromFirstWarp();
 }
 
@@ -130,6 +146,7 @@ void Engine::UpdateFrame() {
   frameTimeMs_ = TicksToSeconds(GetTicks() - start) * 1000.0f;
   if (frameTimeMs_ > 0) frameRate_ = 1000.0f / frameTimeMs_;
   framePresented_ = true;
+  ++presentedFrames_;
 }
 
 void Engine::renderWarp() {

@@ -102,6 +102,18 @@ bool Script::getLine(int index, char* buffer) const {
   return true;
 }
 
+int Script::fileLine(int index) const {
+  if (!hasText() || index < 0 || index >= lineCount_) return 0;
+  // Every break before the line counts: LF, CR LF as one, and a CR alone.
+  const uint32_t start = lineStarts_[static_cast<size_t>(index)];
+  int line = 1;
+  for (uint32_t position = 0; position < start; ++position) {
+    const char c = scriptText_[position];
+    if (c == '\n' || (c == '\r' && scriptText_[position + 1] != '\n')) ++line;
+  }
+  return line;
+}
+
 bool Script::compile(EngineInterface& engine, Stream* stream, CompileTimes* times) {
   // The variable pass is timed together with reading the text.
   uint32_t t0 = engine.GetTicks();

@@ -370,7 +370,11 @@ int Script::runBlock(EngineInterface& engine, int after, int before) {
     // The line count changes only when a command compiles another script meanwhile.
     if (!getLine(i, line)) break;
     int resume = i;
-    if (runLine(engine, i, line, before, &resume) == 1 || abandoning_) return 1;
+    const int outerLine = runningLine_;
+    runningLine_ = i;
+    const int result = runLine(engine, i, line, before, &resume);
+    runningLine_ = outerLine;
+    if (result == 1 || abandoning_) return 1;
     i = resume;
   }
   return 0;

@@ -66,6 +66,11 @@ struct Script {
   // Copies line index's text (cut to LineSize - 1 characters) into buffer (LineSize bytes);
   // false when nothing is loaded or the index is outside 0 .. lineCount - 1.
   bool getLine(int index, char* buffer) const;
+  // The line of the file, counted from 1 with blank lines included, on which line index
+  // starts; 0 when nothing is loaded or the index is outside 0 .. lineCount - 1.
+  int fileLine(int index) const;
+  // The line index of the statement running now (the innermost block's); -1 when none is.
+  int runningLine() const { return runningLine_; }
 
   // ---- Tables ----
   const std::vector<ScriptVariable>& variables() const { return variables_; }
@@ -150,6 +155,7 @@ struct Script {
   const GameCommand* gameCommands_ = nullptr;
   int blockDepth_ = 0;       // blocks running now, inside each other
   bool abandoning_ = false;  // the depth limit was passed: running blocks are stopping
+  int runningLine_ = -1;     // the line runBlock runs now
 };
 
 }  // namespace script

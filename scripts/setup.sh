@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that panoplay needs to build, play and test.
+# scripts/setup.sh [--tests]: installs the Debian 12 packages that panoplay needs to build
+# and play; with --tests, also those its tests, benchmarks and fuzz targets need.
 # Safe to run again: it only installs what is missing.
 set -euo pipefail
 
+# Building and playing (./play).
 PACKAGES=(
   # compilers and build tools
-  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config
   # libraries the program links against
   libsdl2-dev zlib1g-dev libpng-dev libinih-dev libcli11-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1
+)
+
+# Testing, benchmarking and fuzzing (./run-tests).
+TEST_PACKAGES=(
+  # the fuzz build's compiler and the format check
+  clang clang-format libclang-rt-14-dev
   # test and benchmark libraries
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev
   # what the tests drive the real window and sound with
@@ -17,8 +25,15 @@ PACKAGES=(
   python3-pil
 )
 
+wanted=("${PACKAGES[@]}")
+case "${1:-}" in
+  "") ;;
+  --tests) wanted+=("${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: scripts/setup.sh [--tests]" >&2; exit 2 ;;
+esac
+
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -22,6 +22,9 @@ constexpr const char* Caption = "Sethara";
 constexpr const char* DefaultQuitPage = "";
 constexpr uint32_t QuitPageCapacity = 1024;
 
+// The pause before a level that ended without presenting a frame starts again.
+constexpr uint32_t FramelessPauseMs = 10;
+
 constexpr uint8_t ShellCursorSpeed = 50;
 constexpr float Shell3DSoundDepth = 0.25f;
 constexpr uint16_t LeftButtonOnly = 1;
@@ -33,6 +36,13 @@ std::string joinPath(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   if (directory.back() == '/') return directory + name;
   return directory + "/" + name;
+}
+
+// A regular file that opens for reading.
+bool isReadableFile(const std::string& path) {
+  const platform::FileHandle file = platform::openFile(path, platform::FileRead);
+  platform::closeFile(file);
+  return file != platform::InvalidFile;
 }
 
 }  // namespace
@@ -54,6 +64,47 @@ void GameShell::disableAutorun() {
 
 void GameShell::restoreAutorun() {
   platform::writeRegistryValue(AutorunKey, AutorunValue, state_.savedAutorun);
+}
+
+void GameShell::report(const std::string& text) const {
+  if (report_) report_(text);
+}
+
+// Reads the table of the start directory's level file; false (the reason in startupError_)
+// when there is no level file or it cannot be read.
+bool GameShell::readLevelFile(std::optional<LevelTable>& table) {
+  const std::string name = platform::findFirstFile(state_.startDirectory, "*.wbm");
+  if (name.empty()) {
+    startupError_ = "no level file (*.wbm) in " + state_.startDirectory +
+                    ": give a game folder, or DIRECTORY holding script.lst";
+    return false;
+  }
+  const std::string file = joinPath(state_.startDirectory, name);
+  if (!isReadableFile(file)) {
+    startupError_ = "cannot read the level file " + file;
+    return false;
+  }
+  table = readLevelTable(state_.startDirectory);
+  if (!table) {
+    report("the level file " + file + " lists no levels (LEVELS in [GAME] is missing, 0 or above " +
+           std::to_string(MaxLevels) + "): there is nothing to play");
+  }
+  return true;
+}
+
+// False (the reason in startupError_) when game.ini is there but cannot be read; says once
+// which default applies when it is missing.
+bool GameShell::checkSettingsFile() {
+  const std::string file = joinPath(state_.startDirectory, SettingsFile);
+  if (platform::directoryExists(file) || (platform::fileExists(file) && !isReadableFile(file))) {
+    startupError_ = "cannot read the settings file " + file;
+    return false;
+  }
+  if (!platform::fileExists(file) && !settings_.rendererMode) {
+    report(std::string("no ") + SettingsFile + " in " + state_.startDirectory +
+           ": using the default MODE=1 (the OpenGL renderer)");
+  }
+  return true;
 }
 
 void GameShell::readSettings() {
@@ -97,6 +148,12 @@ void GameShell::configureEngine() {
 int GameShell::run() {
   disableAutorun();
   state_.startDirectory = platform::currentDirectory();
+  // What the game is missing is said before a window opens.
+  std::optional<LevelTable> table;
+  if ((settings_.directory.empty() && !readLevelFile(table)) || !checkSettingsFile()) {
+    restoreAutorun();
+    return ExitStartupMistake;
+  }
   readSettings();
   state_.stateArray.fill(0);
   if (!startEngine()) {
@@ -109,14 +166,16 @@ int GameShell::run() {
     state_.startDirectory = settings_.directory;
     state_.levelDirectory = settings_.directory;
     platform::setCurrentDirectory(settings_.directory);
-    engine_->LoadAndRunScript(settings_.directory.c_str(), ScriptFile);
-  } else if (std::optional<LevelTable> table = readLevelTable(state_.startDirectory)) {
+    if (engine_->LoadAndRunScript(settings_.directory.c_str(), ScriptFile)) {
+      scriptErrorEndedGame();
+    }
+  } else if (table) {
     state_.running = true;
     state_.currentLevelName = table->records[table->startLevel].name;
     runLevelSequence(*table);
   }
   exit();
-  return ExitNormal;
+  return exitCode_;
 }
 
 std::optional<std::string> GameShell::locateLevel(const LevelRecord& level) const {
@@ -153,10 +212,47 @@ void GameShell::runLevelSequence(const LevelTable& table) {
     resetLevelState();
     state_.levelDirectory = platform::resolvePath(*directory);
     platform::setCurrentDirectory(state_.levelDirectory);
-    if (!engine_->LoadAndRunScript(state_.levelDirectory.c_str(), ScriptFile)) {
+    const uint64_t framesBefore = engine_->presentedFrames();
+    if (!engine_->LoadAndRunScript(state_.levelDirectory.c_str(), ScriptFile) ||
+        levelEndedBadly(*level, framesBefore)) {
       state_.running = false;
     }
   }
+}
+
+// After a level that ended with the window open: true (the game ended, reported) when an
+// error ended it, or when levels have ended MaxFramelessRuns times in a row without
+// presenting a frame. Restarting either would only repeat it, busying a processor.
+bool GameShell::levelEndedBadly(const LevelRecord& level, uint64_t framesBefore) {
+  if (scriptErrorEndedGame()) return true;
+  if (engine_->presentedFrames() != framesBefore) {
+    framelessRuns_ = 0;
+    return false;
+  }
+  if (++framelessRuns_ < MaxFramelessRuns) {
+    platform_.wait(FramelessPauseMs);
+    return false;
+  }
+  endGame(joinPath(state_.levelDirectory, ScriptFile) + ": the level '" + level.name + "' ended " +
+          std::to_string(MaxFramelessRuns) +
+          " times in a row without showing a frame (its script ends before its first frame)");
+  return true;
+}
+
+// At developer level 0 an error message ends the script: the game ends with it (true).
+bool GameShell::scriptErrorEndedGame() {
+  const Engine::ScriptError& error = engine_->scriptError();
+  if (error.message.empty()) return false;
+  std::string where = error.scriptPath;
+  if (error.fileLine > 0) where += ":" + std::to_string(error.fileLine);
+  endGame(where + ": " + error.message);
+  return true;
+}
+
+void GameShell::endGame(const std::string& reason) {
+  report(reason);
+  platform_.messageBox(reason, Caption);
+  exitCode_ = ExitGameError;
 }
 
 void GameShell::exit() {

@@ -41,8 +41,13 @@ struct ShellState {
   std::array<uint32_t, 256> stateArray{};
 };
 
-// Exit codes of the program.
-constexpr int ExitNormal = 0, ExitEngineFailed = -1;
+// Exit codes of the program: a normal end; the engine could not start; something the game
+// needs before it can start is missing or unreadable; an error ended the game.
+constexpr int ExitNormal = 0, ExitEngineFailed = -1, ExitStartupMistake = 1, ExitGameError = 3;
+
+// Levels that may end in a row without presenting a frame before the game is ended: such a
+// level would only start again and again.
+constexpr int MaxFramelessRuns = 100;
 
 class GameShell {
  public:
@@ -55,6 +60,11 @@ class GameShell {
   using EngineSetup = std::function<void(Engine& engine)>;
   void setEngineSetup(EngineSetup setup) { engineSetup_ = std::move(setup); }
 
+  // Receives each message for the player (start-up notices, the error that ended the
+  // game); the program prints them on stderr.
+  using Report = std::function<void(const std::string& text)>;
+  void setReport(Report report) { report_ = std::move(report); }
+
   // Start-up, the levels (or the directory's script) and the exit; the exit code.
   int run();
 
@@ -66,6 +76,8 @@ class GameShell {
  private:
   void disableAutorun();
   void restoreAutorun();
+  bool readLevelFile(std::optional<LevelTable>& table);
+  bool checkSettingsFile();
   void readSettings();
   bool startEngine();
   void configureEngine();
@@ -73,6 +85,10 @@ class GameShell {
   // The directory of a level; none when a CD level is found nowhere.
   std::optional<std::string> locateLevel(const LevelRecord& level) const;
   void resetLevelState();
+  bool levelEndedBadly(const LevelRecord& level, uint64_t framesBefore);
+  bool scriptErrorEndedGame();
+  void endGame(const std::string& reason);
+  void report(const std::string& text) const;
   void exit();
 
   platform::Platform& platform_;
@@ -81,4 +97,7 @@ class GameShell {
   std::unique_ptr<Engine> engine_;
   EngineSetup engineSetup_;
   std::string startupError_;
+  Report report_;
+  int framelessRuns_ = 0;  // levels ended in a row without presenting a frame
+  int exitCode_ = ExitNormal;
 };

@@ -125,6 +125,8 @@ int runProgram(const ProgramOptions& options) {
   settings.rendererMode = options.rendererMode;
   settings.windowed = options.windowed;
   GameShell shell(*platform, settings);
+  shell.setReport(
+      [](const std::string& text) { std::fprintf(stderr, "panoplay: %s\n", text.c_str()); });
   FrameDumper dumper(framesDirectory);
   uint64_t enginePresents = 0;
   shell.setEngineSetup([&](Engine& engine) {
@@ -152,7 +154,7 @@ int runProgram(const ProgramOptions& options) {
     }
   });
   const int code = shell.run();
-  if (code == ExitEngineFailed) {
+  if (!shell.startupError().empty()) {
     std::fprintf(stderr, "panoplay: %s\n", shell.startupError().c_str());
   }
   return code;

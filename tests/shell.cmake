@@ -9,7 +9,8 @@ panoplay_add_test(shell_test
   LIBS panoplay_shell panoplay_media)
 
 panoplay_add_test(panoplay_program_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/program_test.cpp)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/program_test.cpp
+  LIBS panoplay_media)
 add_dependencies(panoplay_program_test panoplay)
 
 find_package(X11 REQUIRED)

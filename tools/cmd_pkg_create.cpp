@@ -13,6 +13,7 @@
 #include "data/text.h"
 #include "tools/arguments.h"
 #include "tools/command.h"
+#include "tools/file_output.h"
 
 namespace fs = std::filesystem;
 
@@ -24,21 +25,6 @@ std::optional<Bytes> readWholeFile(const fs::path& path) {
   Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return bytes;
-}
-
-// Writes through a temporary file renamed into place, so a failure never leaves half a file.
-bool writeWholeFile(const fs::path& path, const Bytes& bytes) {
-  fs::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out.flush()) return false;
-  }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) fs::remove(temporary, error);
-  return !error;
 }
 
 int fail(const std::string& message) {
@@ -110,9 +96,9 @@ int run(const std::vector<std::string>& args) {
   }
   if (packageFile.size() > UINT32_MAX / 2)
     return fail(packagePath.string() + ": would be too large");
-  if (!writeWholeFile(packagePath, packageFile))
+  if (!panotool::writeWholeFile(packagePath, packageFile))
     return fail(packagePath.string() + ": cannot be written");
-  if (!writeWholeFile(directoryPath, directory))
+  if (!panotool::writeWholeFile(directoryPath, directory))
     return fail(directoryPath.string() + ": cannot be written");
   std::cout << "wrote " << packagePath.string() << " (" << files.size()
             << " entries) and listed it in " << directoryPath.string() << "\n";

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
+#include "script/locations.h"
 #include "tools/arguments.h"
 #include "tools/command.h"
 
@@ -37,6 +38,14 @@ void printTables(const script::Script& compiled) {
   }
 }
 
+void printLocated(const std::string& file, int fileLine, const std::string& message) {
+  if (fileLine > 0) {
+    std::printf("%s:%d: %s\n", file.c_str(), fileLine, message.c_str());
+  } else {
+    std::printf("%s: %s\n", file.c_str(), message.c_str());
+  }
+}
+
 int run(const std::vector<std::string>& args) {
   CLI::App app{
       "Loads and compiles FILE as the engine loads a level's script and prints every message "
@@ -45,7 +54,12 @@ int run(const std::vector<std::string>& args) {
       "OUTLINE OUTEND'. Exits with 1 when a message reports an error (it begins with '!').",
       "panotool script-check"};
   std::string file;
+  bool locations = false;
   app.add_option("FILE", file, "the script, normally a level's script.lst")->required();
+  app.add_flag("--locations", locations,
+               "print the messages as 'FILE:LINE: MESSAGE', LINE counting every line of the "
+               "file from 1 (as compilers do, for editors), or 'FILE: MESSAGE' when no line "
+               "applies; the message keeps the engine's own numbering");
   if (const auto status = panotool::parseArguments(app, args)) return *status;
   if (!platform::fileExists(file)) {
     std::cerr << "panotool script-check: " << file << ": no such file\n";
@@ -61,16 +75,22 @@ int run(const std::vector<std::string>& args) {
   std::unique_ptr<platform::HeadlessPlatform> headless =
       platform::createHeadlessPlatform(platform::HeadlessSettings{});
   Engine engine(*headless);
-  bool errorLogged = false;
-  engine.setLogSink([&errorLogged](const std::string& message) {
-    std::printf("log %s\n", message.c_str());
-    if (!message.empty() && message[0] == '!') errorLogged = true;
-  });
+  std::vector<std::string> messages;
+  engine.setLogSink([&messages](const std::string& message) { messages.push_back(message); });
   if (!engine.Initialise(nullptr, true, 0)) {
     std::cerr << "panotool script-check: the headless engine could not start\n";
     return 1;
   }
   engine.LoadScript(".", name.c_str());
+  bool errorLogged = false;
+  for (const std::string& message : messages) {
+    if (locations) {
+      printLocated(file, script::messageFileLine(engine.compiledScript(), message), message);
+    } else {
+      std::printf("log %s\n", message.c_str());
+    }
+    if (!message.empty() && message[0] == '!') errorLogged = true;
+  }
   printTables(engine.compiledScript());
   engine.Shutdown();
   return errorLogged ? 1 : 0;

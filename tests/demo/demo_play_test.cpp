@@ -97,6 +97,21 @@ TEST_F(DemoPlay, TheKeyOpensTheDoorThroughTheHallIntoTheGardenAndBackspaceGoesBa
   EXPECT_EQ(vars.at("SundialRead"), "0") << "without the note the inscription stays a riddle";
 }
 
+// The README's recorded-input example does what the README says it does.
+TEST_F(DemoPlay, TheReadmesReplayTakesTheKey) {
+  const std::string readme = testfiles::readFile(PANOPLAY_SOURCE_DIR "/README.md");
+  const size_t section = readme.find("### Recorded input");
+  ASSERT_NE(section, std::string::npos);
+  const size_t start = readme.find("```\n", section);
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = readme.find("```", start + 4);
+  const std::string replay = readme.substr(start + 4, end - start - 4);
+  ASSERT_NE(replay.find("button_down left"), std::string::npos) << replay;
+  ASSERT_NE(readme.find("--frames 90", section), std::string::npos);
+  const RunResult run = play(replay, 90);
+  EXPECT_EQ(variables(run).at("HasKey"), "1") << replay;
+}
+
 TEST_F(DemoPlay, WithoutTheGardensPackageTheGardenDoorLeadsBackIntoTheHall) {
   std::filesystem::remove(demo_.copyGame() + "/garden.pak");
   const RunResult run = play(click(30) + click(150) + click(200), 300);

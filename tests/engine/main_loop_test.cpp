@@ -106,14 +106,78 @@ TEST_F(MainLoopTest, AScriptThatEndsInItsEntryBlockReturnsTrueAndIsUnloaded) {
   EXPECT_EQ(framesInLoop(), 0u);
 }
 
-TEST_F(MainLoopTest, LoadingAMissingScriptLogsBothMessagesAndStillRuns) {
-  initialise();
+TEST_F(MainLoopTest, AMissingScriptLogsBothMessagesAndRunsEmptyForDevelopersOnly) {
   tree_.write("empty/readme.txt", "");
-  EXPECT_FALSE(engine_->LoadAndRunScript(tree_.path("empty").c_str(), "script.lst"));
-  EXPECT_EQ(logged_, (std::vector<std::string>{" Starting 'script.lst' script",
-                                               "!!Unable to find 'script.lst' script",
-                                               "!!Unable to load 'script.lst' script"}));
-  EXPECT_EQ(framesInLoop(), 3u);  // ran until the quit message
+  for (bool windowed : {false, true}) {
+    SCOPED_TRACE(windowed);
+    auto platform = platform::createHeadlessPlatform(quitAfterThreeFrames());
+    Engine engine(*platform);
+    std::vector<std::string> logged;
+    engine.setLogSink([&logged](const std::string& message) { logged.push_back(message); });
+    ASSERT_TRUE(engine.Initialise(nullptr, windowed, 0));
+    const uint64_t framesAtStart = platform->framesPresented();
+    // At developer level 0 the level ends at once, the loader's message its error; at a
+    // developer level it runs with no warps until the quit message.
+    EXPECT_EQ(engine.LoadAndRunScript(tree_.path("empty").c_str(), "script.lst"), !windowed);
+    EXPECT_EQ(logged, (std::vector<std::string>{" Starting 'script.lst' script",
+                                                "!!Unable to find 'script.lst' script",
+                                                "!!Unable to load 'script.lst' script"}));
+    EXPECT_EQ(platform->framesPresented() - framesAtStart, windowed ? 3u : 0u);
+    const Engine::ScriptError& error = engine.scriptError();
+    EXPECT_EQ(error.message, windowed ? "" : "!!Unable to find 'script.lst' script");
+    EXPECT_EQ(error.scriptPath, windowed ? "" : tree_.path("empty") + "/script.lst");
+    EXPECT_EQ(error.fileLine, 0);
+  }
+}
+
+// The error that ends a run at developer level 0 is kept with the line of the file it is
+// about: the line it names, or the statement running when it was logged.
+struct EndingErrorCase {
+  const char* name;
+  const char* script;
+  const char* message;  // "" when no error ends the run
+  int fileLine;
+};
+
+class EndingErrorTest : public MainLoopTest, public testing::WithParamInterface<EndingErrorCase> {};
+
+TEST_P(EndingErrorTest, TheFirstErrorOfTheRunIsKeptWithItsLine) {
+  initialise();
+  tree_.write("level/first.vr", testfiles::flatWarpFile());
+  tree_.write("level/script.lst", GetParam().script);
+  ASSERT_TRUE(engine_->LoadScript(tree_.path("level").c_str(), "script.lst"));
+  engine_->RunFromFirstWarp();
+  EXPECT_EQ(engine_->scriptError().message, GetParam().message);
+  EXPECT_EQ(engine_->scriptError().fileLine, GetParam().fileLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, EndingErrorTest,
+    testing::Values(
+        // Blank lines and comment lines count in the file, not in the engine's numbering.
+        EndingErrorCase{"TheLineAMessageNamesIsCountedInTheFile",
+                        "[WARP] : first.vr , first.zon\n\n; the entry\n[TEST] : -1\r\n\r\n"
+                        "\nFLY(1)\nEND\n",
+                        "!Line 3: Syntax error (unknown function)", 7},
+        EndingErrorCase{"AMessageWithoutALineTakesTheRunningStatement",
+                        "[WARP] : first.vr , first.zon\n[TEST] : -1\n\nGOTO_WARP(nowhere.vr)\n",
+                        "!!Unable to find the warp 'nowhere.vr' in script", 4},
+        EndingErrorCase{"OnlyTheFirstErrorIsKept",
+                        "[VAR] : A = 0\n[WARP] : first.vr , first.zon\n[TEST] : -1\n"
+                        "FLY(1)\nWALK(2)\n",
+                        "!Line 3: Syntax error (unknown function)", 4},
+        EndingErrorCase{"DeclarationMessagesDoNotEndTheRun",
+                        "[VAR] : A = Later\n[WARP] : first.vr , first.zon\n[TEST] : -1\nEND\n", "",
+                        0},
+        EndingErrorCase{"AMissingFirstSceneHasNoLine", "[WARP] : gone.vr , gone.zon\n",
+                        "!!Unable to load the warp file 'gone.vr'", 0}),
+    [](const testing::TestParamInfo<EndingErrorCase>& info) { return info.param.name; });
+
+TEST_F(MainLoopTest, PresentedFramesAreCounted) {
+  initialise();
+  const uint64_t before = engine_->presentedFrames();
+  EXPECT_FALSE(engine_->RunScript(""));
+  EXPECT_EQ(engine_->presentedFrames() - before, 3u);
 }
 
 TEST_F(MainLoopTest, CompileMessagesDoNotEndTheRunThatFollows) {

@@ -56,6 +56,30 @@ TEST_F(ScriptCheckTest, ACleanScriptPasses) {
   EXPECT_EQ(result.out, "log  Starting 'script.lst' script\nvar 0 A 1\nwarp 0 a.vr a.zon 1\n");
 }
 
+// Editors jump to FILE:LINE: the line counts blank lines, comment lines and CR LF endings,
+// which the engine's own numbering (kept in the message) skips.
+TEST_F(ScriptCheckTest, LocationsGiveTheLineInTheFile) {
+  tree_.write("level/script.lst",
+              "; the hall\r\n"
+              "\r\n"
+              "[VAR] : Score = 5\r\n"
+              "\r\n"
+              "\r\n"
+              "[VAR] : Score = 1   ; again\r\n"
+              "[WARP] : hall.vr , hall.zon\n"
+              "\n"
+              "[TEST] : x\n");
+  const Result result = check("--locations level/script.lst");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out,
+            "level/script.lst:  Starting 'script.lst' script\n"
+            "level/script.lst:6: !Line 2: Variable 'Score' already defined\n"
+            "level/script.lst:9: !Line 4: Syntax error (test index isn't a number)\n"
+            "var 0 Score 5\n"
+            "var 1 Score 1\n"
+            "warp 0 hall.vr hall.zon 3\n");
+}
+
 TEST_F(ScriptCheckTest, UsageAndMissingFiles) {
   EXPECT_EQ(check("").exitCode, 2);
   EXPECT_EQ(check("a b").exitCode, 2);

@@ -55,6 +55,7 @@ class GameShellTest : public testing::Test {
   int run(size_t maxRuns = 3, ShellSettings settings = {}) {
     std::filesystem::current_path(tree_.path());
     GameShell shell(*platform_, std::move(settings));
+    shell.setReport([this](const std::string& text) { reports_.push_back(text); });
     shell.setEngineSetup([&](Engine& engine) {
       setup(engine);
       engine.setScriptUnloadHook([&](Engine& unloading) {
@@ -78,6 +79,7 @@ class GameShellTest : public testing::Test {
   std::unique_ptr<platform::HeadlessPlatform> platform_;
   std::vector<std::string> runs_;
   std::vector<std::string> directories_;
+  std::vector<std::string> reports_;
   ShellState state_;
   std::string startupError_;
 };
@@ -141,11 +143,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=CD\nCDINDEX=3\nNAME=a\nPATH=a\n",
                      {},
                      {}},
-        // An HD level whose directory is missing still runs (with no script).
-        SequenceCase{"AnHdLevelIsNotChecked",
-                     "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=gone\n",
-                     {},
-                     {"(none)"}},
         SequenceCase{"NoLevelsNoGame", "[GAME]\nLEVELS=0\n", {"a"}, {}}),
     [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
@@ -182,6 +179,159 @@ TEST_F(GameShellTest, ACommandLineDirectoryRunsOnceInsteadOfTheLevels) {
   EXPECT_EQ(runs_, std::vector<std::string>{"other"});
   EXPECT_EQ(state_.startDirectory, tree_.path("other"));
 }
+
+// ---- Errors end the game -------------------------------------------------------------------
+
+constexpr const char* OneLevel = "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n";
+
+struct GameErrorCase {
+  const char* name;
+  const char* script;  // null: the level has no script
+  const char* report;  // what the player is told, after the level's directory
+};
+
+class GameErrorTest : public GameShellTest, public testing::WithParamInterface<GameErrorCase> {};
+
+// At developer level 0 a level that an error ends is not started again: the game ends
+// with the message, its script's path and line, on the report and in a message box.
+TEST_P(GameErrorTest, TheGameEndsWithTheMessageAndWhereItIs) {
+  tree_.write("game.wbm", OneLevel);
+  tree_.write("a/w.vr", testfiles::flatWarpFile());
+  if (GetParam().script) tree_.write("a/script.lst", GetParam().script);
+  EXPECT_EQ(run(50), ExitGameError);
+  EXPECT_LE(runs_.size(), 1u);
+  const std::string expected =
+      std::filesystem::canonical(tree_.path("a")).string() + "/script.lst" + GetParam().report;
+  EXPECT_EQ(reports_, std::vector<std::string>{expected});
+  ASSERT_EQ(platform_->messageBoxes().size(), 1u);
+  EXPECT_EQ(platform_->messageBoxes()[0].text, expected);
+  EXPECT_EQ(platform_->messageBoxes()[0].caption, "Sethara");
+  EXPECT_EQ(platform_->window(), nullptr);  // the engine is gone
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, GameErrorTest,
+    testing::Values(
+        GameErrorCase{"AScriptError",
+                      "[WARP] : w.vr , w.zon\n\n; entering the hall\n[TEST] : -1\nFLY(3)\n",
+                      ":5: !Line 3: Syntax error (unknown function)"},
+        GameErrorCase{"ADamagedFirstScene", "[WARP] : broken.vr , w.zon\n",
+                      ": !!Unable to load the warp file 'broken.vr'"},
+        GameErrorCase{"ALevelWithoutAScript", nullptr, ": !!Unable to find 'script.lst' script"}),
+    [](const testing::TestParamInfo<GameErrorCase>& info) { return info.param.name; });
+
+TEST_F(GameShellTest, ALevelThatNeverShowsAFrameEndsTheGameAfterAHundredRuns) {
+  tree_.write("game.wbm", OneLevel);
+  writeLevel(tree_, "a", "a");  // ends as soon as its warp is entered
+  EXPECT_EQ(run(1000), ExitGameError);
+  EXPECT_EQ(runs_.size(), static_cast<size_t>(MaxFramelessRuns));
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("/a/script.lst: the level 'a' ended 100 times in a row without "
+                             "showing a frame"),
+            std::string::npos)
+      << reports_[0];
+  EXPECT_EQ(platform_->messageBoxes().size(), 1u);
+}
+
+TEST_F(GameShellTest, AtADeveloperLevelAnErrorIsOnlyLogged) {
+  tree_.write("game.wbm", OneLevel);
+  tree_.write("a/w.vr", testfiles::flatWarpFile());
+  tree_.write("a/script.lst", "[WARP] : w.vr , w.zon\n[TEST] : -1\nFLY(3)\n");
+  ShellSettings settings;
+  settings.windowed = true;
+  EXPECT_EQ(run(1, settings), ExitNormal);
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_TRUE(platform_->messageBoxes().empty());
+}
+
+TEST_F(GameShellTest, AnErrorInTheCommandLineDirectoryEndsTheGameToo) {
+  tree_.write("other/script.lst", "[VAR] : A = 0\nFLY(1)\n[WARP] : w.vr , w.zon\n");
+  ShellSettings settings;
+  settings.directory = tree_.path("other");
+  EXPECT_EQ(run(1, settings), ExitGameError);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0],
+            tree_.path("other") + "/script.lst: !!Unable to load the warp file 'w.vr'");
+}
+
+// ---- What start-up finds missing ---------------------------------------------------------
+
+struct StartupCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // a name ending in '/' is a folder
+  bool rendererOption;                                     // --renderer software was given
+  int expectedExit;
+  const char* startupError;  // "{}" stands for the start directory; "" for none
+  const char* report;        // likewise
+};
+
+std::string withFolder(const std::string& text, const std::string& folder) {
+  const size_t at = text.find("{}");
+  return at == std::string::npos ? text : text.substr(0, at) + folder + text.substr(at + 2);
+}
+
+class StartupTest : public GameShellTest, public testing::WithParamInterface<StartupCase> {};
+
+TEST_P(StartupTest, SaysWhatIsMissingBeforeAWindowOpens) {
+  std::filesystem::remove(tree_.path("game.ini"));
+  for (const auto& [name, text] : GetParam().files) {
+    if (name.back() == '/') {
+      std::filesystem::create_directories(tree_.path(name));
+    } else {
+      tree_.write(name, text);
+    }
+  }
+  writeLevel(tree_, "a", "a");
+  ShellSettings settings;
+  if (GetParam().rendererOption) settings.rendererMode = SoftwareRenderer;
+  const int code = run(1, settings);
+  EXPECT_EQ(code, GetParam().expectedExit);
+  EXPECT_EQ(startupError_, withFolder(GetParam().startupError, tree_.path()));
+  std::vector<std::string> reports;
+  if (*GetParam().report) reports.push_back(withFolder(GetParam().report, tree_.path()));
+  EXPECT_EQ(reports_, reports);
+  if (code == ExitStartupMistake) {
+    EXPECT_EQ(platform_->framesPresented(), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, StartupTest,
+    testing::Values(
+        StartupCase{"NoLevelFile",
+                    {{"game.ini", "[ENGINE]\nMODE=0\n"}},
+                    false,
+                    ExitStartupMistake,
+                    "no level file (*.wbm) in {}: give a game folder, or DIRECTORY holding "
+                    "script.lst",
+                    ""},
+        StartupCase{"AnUnreadableGameIni",
+                    {{"game.wbm", OneLevel}, {"game.ini/", ""}},
+                    false,
+                    ExitStartupMistake,
+                    "cannot read the settings file {}/game.ini",
+                    ""},
+        StartupCase{"AMissingGameIniSaysItsDefault",
+                    {{"game.wbm", OneLevel}},
+                    false,
+                    ExitEngineFailed,
+                    "the OpenGL renderer is not available in this build; use --renderer "
+                    "software (or MODE=0 in game.ini)",
+                    "no game.ini in {}: using the default MODE=1 (the OpenGL renderer)"},
+        StartupCase{"AMissingGameIniWithTheRendererGivenIsFine",
+                    {{"game.wbm", OneLevel}},
+                    true,
+                    ExitNormal,
+                    "",
+                    ""},
+        StartupCase{"ALevelFileWithoutLevels",
+                    {{"game.ini", "[ENGINE]\nMODE=0\n"}, {"game.wbm", "[GAME]\n"}},
+                    false,
+                    ExitNormal,
+                    "",
+                    "the level file {}/game.wbm lists no levels (LEVELS in [GAME] is missing, 0 "
+                    "or above 65536): there is nothing to play"}),
+    [](const testing::TestParamInfo<StartupCase>& info) { return info.param.name; });
 
 class ConfiguredShellTest : public GameShellTest {
  protected:

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/engine/test_files.h"
+#include "tests/engine/test_warp.h"
 
 namespace {
 
@@ -97,5 +98,123 @@ TEST_F(ProgramTest, AReplayedCloseEndsTheLevelSequence) {
   EXPECT_TRUE(std::filesystem::exists(tree_.path("frames/frame_000004.png")));
   EXPECT_FALSE(std::filesystem::exists(tree_.path("frames/frame_000005.png")));
 }
+
+TEST_F(ProgramTest, PlayNamesAWrongFolderBeforeBuildingAnything) {
+  tree_.write("notes.txt", "not a game");
+  for (const auto& [folder, message] : std::vector<std::pair<std::string, std::string>>{
+           {"/no/such/folder", "play: no such folder: /no/such/folder\n"},
+           {"notes.txt",
+            "play: not a folder: notes.txt (give the folder that holds the game)\n"}}) {
+    const Result result = testfiles::runProgram(
+        tree_.path(), "timeout 10 '" PANOPLAY_SOURCE_DIR "/play' '" + folder + "'");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, message);
+  }
+}
+
+// A level that ends before its first frame starts again and again; the window is still
+// heard meanwhile: closing it ends the game normally.
+TEST_F(ProgramTest, ClosingTheWindowEndsALevelThatNeverShowsAFrame) {
+  tree_.write("game.ini", "[ENGINE]\nMODE=0\n");
+  tree_.write("game.wbm", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n");
+  tree_.write("a/hall.vr", testfiles::flatWarpFile());
+  tree_.write("a/script.lst", "[WARP] : hall.vr , hall.zon\n[TEST] : -1\nEND\n");
+  tree_.write("input.txt", "0 close\n");
+  const Result result = panoplay("--headless --replay input.txt --log");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err.find("times in a row"), std::string::npos) << result.err;
+}
+
+// ---- What a user meets when something is wrong ------------------------------------------
+
+constexpr const char* OneLevelFile = "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n";
+
+struct MistakeCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // a name ending in '/' is a folder
+  const char* arguments;
+  int exitCode;
+  std::vector<std::string> messages;  // on stderr, "{}" standing for the game folder
+};
+
+class UserMistakeTest : public ProgramTest, public testing::WithParamInterface<MistakeCase> {};
+
+// Each run is bounded: a run that hangs or spins fails with timeout's status 124.
+TEST_P(UserMistakeTest, EndsQuicklyNamingTheFileAndTheReason) {
+  for (const auto& [name, text] : GetParam().files) {
+    if (name.back() == '/') {
+      std::filesystem::create_directories(tree_.path(name));
+    } else {
+      tree_.write(name, text);
+    }
+  }
+  const Result result = testfiles::runProgram(
+      tree_.path(), std::string("timeout 60 '" PANOPLAY_BINARY_DIR "/shell/panoplay' --headless ") +
+                        GetParam().arguments);
+  EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
+  const std::string folder = std::filesystem::canonical(tree_.path()).string();
+  for (std::string message : GetParam().messages) {
+    message.replace(message.find("{}"), 2, folder);
+    EXPECT_NE(result.err.find("panoplay: " + message + "\n"), std::string::npos)
+        << "missing: " << message << "\nstderr: " << result.err;
+  }
+}
+
+const std::pair<std::string, std::string> SoftwareMode{"game.ini", "[ENGINE]\nMODE=0\n"};
+const std::pair<std::string, std::string> LevelFile{"game.wbm", OneLevelFile};
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, UserMistakeTest,
+    testing::Values(
+        MistakeCase{"AFolderWithoutAGame",
+                    {{"notes.txt", "not a game"}},
+                    "",
+                    1,
+                    {"no level file (*.wbm) in {}: give a game folder, or DIRECTORY holding "
+                     "script.lst"}},
+        MistakeCase{"NoGameIniWithNoRendererOption",
+                    {LevelFile, {"a/script.lst", "[VAR] : A = 0\n"}},
+                    "",
+                    255,
+                    {"no game.ini in {}: using the default MODE=1 (the OpenGL renderer)"}},
+        MistakeCase{"AnUnreadableGameIni",
+                    {LevelFile, {"game.ini/", ""}},
+                    "",
+                    1,
+                    {"cannot read the settings file {}/game.ini"}},
+        MistakeCase{"ALevelWithoutAScript",
+                    {SoftwareMode, LevelFile, {"a/", ""}},
+                    "",
+                    3,
+                    {"{}/a/script.lst: !!Unable to find 'script.lst' script"}},
+        MistakeCase{"ATypoInAScript",
+                    {SoftwareMode,
+                     LevelFile,
+                     {"a/hall.vr", testfiles::flatWarpFile()},
+                     {"a/script.lst",
+                      "; the hall\n\n[VAR] : Count = 0\n[WARP] : hall.vr , hall.zon\n"
+                      "[TEST] : -1\n\nCount = 1\nADD(Count, Count, Cuont)\n"}},
+                    "",
+                    3,
+                    {"{}/a/script.lst:8: !Line 5: unknown token 'Cuont'"}},
+        MistakeCase{"ADamagedFirstScene",
+                    {SoftwareMode,
+                     LevelFile,
+                     {"a/hall.vr", "HEAD damaged"},
+                     {"a/script.lst", "[WARP] : hall.vr , hall.zon\n"}},
+                    "--frames 1000",
+                    3,
+                    {"{}/a/script.lst: !!Unable to load the warp file 'hall.vr'"}},
+        // --frames counts frames that never come: the hundred frameless runs end it.
+        MistakeCase{"ALevelThatEndsBeforeItsFirstFrame",
+                    {SoftwareMode,
+                     LevelFile,
+                     {"a/hall.vr", testfiles::flatWarpFile()},
+                     {"a/script.lst", "[WARP] : hall.vr , hall.zon\n[TEST] : -1\nEND\n"}},
+                    "--frames 5",
+                    3,
+                    {"{}/a/script.lst: the level 'a' ended 100 times in a row without showing "
+                     "a frame (its script ends before its first frame)"}}),
+    [](const testing::TestParamInfo<MistakeCase>& info) { return info.param.name; });
 
 }  // namespace
