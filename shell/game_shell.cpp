@@ -17,7 +17,7 @@ constexpr uint32_t AutorunDefault = 0x95;
 
 constexpr const char* SettingsFile = "game.ini";
 constexpr const char* ScriptFile = "script.lst";
-constexpr const char* Caption = "Sethara";
+constexpr const char* Caption = "panoplay";
 // No page is opened unless the game's settings name one.
 constexpr const char* DefaultQuitPage = "";
 constexpr uint32_t QuitPageCapacity = 1024;

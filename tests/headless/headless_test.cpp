@@ -53,7 +53,7 @@ std::vector<int> pump(HeadlessPlatform& platform) {
 class Headless : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = platform->createWindow(WindowDesc{640, 480, false, "Sethara"}, &procedure);
+    window = platform->createWindow(WindowDesc{640, 480, false, "panoplay"}, &procedure);
     ASSERT_NE(window, nullptr);
     display = platform->openDisplay(*window, 640, 480, true);
     ASSERT_NE(display, nullptr);
@@ -203,10 +203,10 @@ TEST(HeadlessFrames, CapturedInTheChosenPixelFormat) {
 
 TEST(HeadlessOutput, MessageBoxesAndSoundAreKeptForTests) {
   auto platform = createHeadlessPlatform(HeadlessSettings{});
-  platform->messageBox("No disc", "Sethara");
+  platform->messageBox("No disc", "panoplay");
   ASSERT_EQ(platform->messageBoxes().size(), 1u);
   EXPECT_EQ(platform->messageBoxes()[0].text, "No disc");
-  EXPECT_EQ(platform->messageBoxes()[0].caption, "Sethara");
+  EXPECT_EQ(platform->messageBoxes()[0].caption, "panoplay");
 
   EXPECT_EQ(platform->soundDevice(), nullptr);
   auto device = platform->openSoundDevice(PcmFormat{});

@@ -205,7 +205,7 @@ TEST_P(GameErrorTest, TheGameEndsWithTheMessageAndWhereItIs) {
   EXPECT_EQ(reports_, std::vector<std::string>{expected});
   ASSERT_EQ(platform_->messageBoxes().size(), 1u);
   EXPECT_EQ(platform_->messageBoxes()[0].text, expected);
-  EXPECT_EQ(platform_->messageBoxes()[0].caption, "Sethara");
+  EXPECT_EQ(platform_->messageBoxes()[0].caption, "panoplay");
   EXPECT_EQ(platform_->window(), nullptr);  // the engine is gone
 }
 
@@ -360,7 +360,7 @@ TEST_F(ConfiguredShellTest, ConfiguresTheEngineForTheGame) {
   ShellSettings settings;
   settings.directory = tree_.path("other");
   EXPECT_EQ(run(1, settings), ExitNormal);
-  EXPECT_EQ(caption_, "Sethara");
+  EXPECT_EQ(caption_, "panoplay");
   EXPECT_EQ(cursorSpeed_, 50);
   EXPECT_EQ(buttonMask_, 1);
   EXPECT_EQ(soundDepth_, 0.25f);

@@ -107,10 +107,10 @@ class PlayUnderX : public testing::Test {
     const std::string status = tree_.path("status.txt");
     xsession::run("(" + program + " >/dev/null 2>'" + tree_.path("err.txt") + "'; echo $? >'" +
                   status + ".part' && mv '" + status + ".part' '" + status + "') &");
-    window_ = xsession::output("timeout 20 xdotool search --sync --name '^Sethara$' | head -n 1");
+    window_ = xsession::output("timeout 20 xdotool search --sync --name '^panoplay$' | head -n 1");
     while (!window_.empty() && std::isspace(static_cast<unsigned char>(window_.back())))
       window_.pop_back();
-    ASSERT_FALSE(window_.empty()) << "no window named Sethara appeared";
+    ASSERT_FALSE(window_.empty()) << "no window named panoplay appeared";
     std::istringstream geometry(xsession::output("xdotool getwindowgeometry --shell " + window_));
     for (std::string line; std::getline(geometry, line);) {
       const auto equals = line.find('=');

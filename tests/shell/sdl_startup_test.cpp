@@ -41,8 +41,8 @@ TEST_F(SdlStartupTest, TheGameWindowOpensRunsAndClosesAsTheUserAsks) {
                 status + ".part' && mv '" + status + ".part' '" + status + "') &");
 
   const std::string found =
-      xsession::output("timeout 20 xdotool search --sync --name '^Sethara$' | head -n 1");
-  ASSERT_FALSE(found.empty()) << "no window named Sethara appeared";
+      xsession::output("timeout 20 xdotool search --sync --name '^panoplay$' | head -n 1");
+  ASSERT_FALSE(found.empty()) << "no window named panoplay appeared";
   EXPECT_TRUE(xsession::requestClose(std::stoul(found)));
 
   for (int tries = 0; tries < 200 && !std::filesystem::exists(status); ++tries) {
@@ -74,7 +74,7 @@ TEST_F(SdlStartupTest, AScriptErrorIsShownInAMessageBoxAndEndsTheGame) {
   // list the box, which has no window class).
   std::string windows;
   for (int tries = 0; tries < 200; ++tries) {
-    windows = xsession::output("xwininfo -root -tree | awk '/\"Sethara\"/ {print $1}'");
+    windows = xsession::output("xwininfo -root -tree | awk '/\"panoplay\"/ {print $1}'");
     if (std::count(windows.begin(), windows.end(), '\n') >= 2) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
