@@ -2,7 +2,8 @@
 # platform, the replay format, the panoplay program itself, and one start-up on the SDL
 # platform under X (label x11).
 panoplay_add_test(shell_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/game_shell_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/game_commands_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/shell/game_shell_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/level_table_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/program_options_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/replay_test.cpp
