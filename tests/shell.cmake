@@ -7,6 +7,7 @@ panoplay_add_test(shell_test
           ${CMAKE_CURRENT_LIST_DIR}/shell/level_table_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/program_options_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/replay_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/shell/save_slots_test.cpp
   LIBS panoplay_shell panoplay_media)
 
 panoplay_add_test(panoplay_program_test
