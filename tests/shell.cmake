@@ -29,3 +29,9 @@ panoplay_add_test(shell_play_x11_test
   LIBS X11::X11 OpenGL::GL OpenGL::GLX
   LABELS x11)
 add_dependencies(shell_play_x11_test panoplay panotool)
+
+# panotool save-info.
+panoplay_add_test(save_info_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/save_info_test.cpp
+  LIBS panoplay_shell)
+add_dependencies(save_info_test panotool)
