@@ -31,6 +31,16 @@ int createTemporaryFile(const std::string& base, std::string& name) {
   return fd;
 }
 
+// The permissions the new file gets: the old file's, or those of a file created in the
+// usual way (the temporary file starts readable by its owner only).
+mode_t permissionsFor(const std::string& target) {
+  struct stat info;
+  if (::stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 std::string describeErrno(const std::string& what) {
   return what + ": " + std::strerror(errno);
 }
@@ -45,6 +55,7 @@ bool replaceFile(std::string_view path, const FileFiller& fill, std::string& err
     error = describeErrno(target + ": cannot create a file beside it");
     return false;
   }
+  ::fchmod(fd, permissionsFor(target));
   bool written = fill(fd, error);
   if (written && ::fsync(fd) != 0) {
     error = describeErrno(target + ": cannot flush it to the disk");

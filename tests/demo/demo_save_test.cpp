@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -72,6 +73,38 @@ TEST(DemoSave, AGameSavedInTheGardenLoadsFromTheTitleIntoTheSameScene) {
   EXPECT_EQ(loading.err.find("log !"), std::string::npos) << loading.err;
   EXPECT_EQ(lastWarp(loading), "garden.vr");
   EXPECT_EQ(variables(loading), saved);
+}
+
+// A game installed where its player cannot write (here: the superuser's copy, played by
+// nobody; or a folder made read-only for an ordinary user) saves in the user's data folder
+// and loads from there.
+TEST(DemoSave, AReadOnlyGameSavesInTheUsersDataFolder) {
+  namespace fs = std::filesystem;
+  DemoGame demo;
+  ASSERT_EQ(demo.error(), "");
+  const std::string game = demo.copyGame();
+  const bool superuser = std::system("test \"$(id -u)\" = 0") == 0;
+  const std::string data = demo.tree("data");
+  fs::create_directories(data);
+  fs::permissions(data, fs::perms::all);
+  std::string launcher = "XDG_DATA_HOME='" + data + "'";
+  if (superuser) {
+    launcher += " setpriv --reuid=65534 --regid=65534 --clear-groups";
+  } else {
+    fs::permissions(game, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+  const std::string toTheGarden = click(5) + click(40) + click(160) + click(210);
+  const RunResult saving =
+      demo.play(toTheGarden + press(420, 27) + press(440, 49), 480, "", launcher);
+  ASSERT_EQ(saving.exitCode, 0) << saving.err;
+  EXPECT_FALSE(fs::exists(game + "/save_01.dat"));
+  EXPECT_TRUE(fs::exists(data + "/panoplay/game/save_01.dat"));
+  const RunResult loading = demo.play(press(5, 49), 60, "", launcher);
+  ASSERT_EQ(loading.exitCode, 0) << loading.err;
+  EXPECT_EQ(lastWarp(loading), "garden.vr");
+  EXPECT_EQ(variables(loading), variables(saving));
+  fs::permissions(game, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST(DemoSave, LoadingAnEmptySlotStaysOnTheTitle) {

@@ -34,9 +34,14 @@ TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOne) {
   std::string error;
   ASSERT_TRUE(platform::replaceFile(path, writing("first"), error)) << error;
   EXPECT_EQ(dir.read("save_00.dat"), "first");
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_TRUE(platform::replaceFile(path, writing("second, longer"), error)) << error;
   EXPECT_EQ(dir.read("save_00.dat"), "second, longer");
   EXPECT_EQ(filesIn(dir), 1u);
+  // The new file keeps the old one's permissions.
+  EXPECT_EQ(fs::status(path).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST(ReplaceFile, AWriteThatFailsHalfWayLeavesTheOldFileByteForByte) {

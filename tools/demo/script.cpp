@@ -373,8 +373,9 @@ std::vector<std::string> showSaves() {
     const ThumbnailSpot& spot = kThumbnailSpots[slot - 1];
     lines.push_back("TEST_SLOT(" + n + ", thumb" + n + ", Slot" + n + ")");
     lines.push_back("[IFAND] : Slot" + n + " = 1");
+    // A thumbnail's picture is placed by its top-left corner.
     lines.push_back("SPRITE_SCREEN(" + std::to_string(2 + slot) + ", thumb" + n + ", " +
-                    std::to_string(spot.x + 64) + ", " + std::to_string(spot.y + 48) + ")");
+                    std::to_string(spot.x) + ", " + std::to_string(spot.y) + ")");
     lines.push_back("[ENDIF]");
   }
   return lines;
