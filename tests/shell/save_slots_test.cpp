@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -321,6 +322,36 @@ TEST_F(SaveTest, QuickSaveAndLoadKeepOneStateInMemory) {
   EXPECT_EQ(engine_->currentWarp(), 1);
   EXPECT_EQ(state_.pendingSounds.size(), 0u);
   EXPECT_TRUE(state_.quickSave.has_value());  // it stays for the next F6
+}
+
+TEST_F(SaveTest, AQuickLoadDuringACountdownStopsItAndItsPicture) {
+  for (int step = 0; step <= 10; ++step) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Timer_%02d.cur", step);
+    levelFile(name, spritetest::solidTga(8, 8, {255, 0, 0}));
+  }
+  startLevel();
+  platform::Message key;
+  key.kind = platform::MessageKind::KeyDown;
+  key.key = 116;  // F5, before the countdown
+  engine_->handleMessage(*engine_->GetWindowHandle(), key);
+  engine_->UpdateFrame();
+  engine_->ExecuteLine("START_TIMER(30, second.vr)");
+  EXPECT_EQ(variable("can_save"), 0.0f);
+  EXPECT_NE(engine_->spriteImage("Timer_00"), nullptr);
+  key.key = 116;  // F5 again: no quick save while the countdown runs
+  const std::vector<uint8_t> before = *state_.quickSave;
+  engine_->ExecuteLine("apples = 8");
+  engine_->handleMessage(*engine_->GetWindowHandle(), key);
+  engine_->UpdateFrame();
+  EXPECT_EQ(*state_.quickSave, before);
+  key.key = 117;  // F6
+  engine_->handleMessage(*engine_->GetWindowHandle(), key);
+  engine_->UpdateFrame();
+  EXPECT_FALSE(state_.timerActive);
+  EXPECT_EQ(engine_->spriteImage("Timer_00"), nullptr);  // its pictures are gone
+  EXPECT_EQ(variable("can_save"), 1.0f);
+  EXPECT_EQ(variable("apples"), 3.0f);
 }
 
 // ---- Where saves go -------------------------------------------------------------------

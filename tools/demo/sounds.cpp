@@ -88,7 +88,7 @@ Samples titleMusic() {
   Samples sound(sampleCount(8.0), 0.0);
   const double notes[] = {261.6, 329.6, 392.0, 523.3, 392.0, 329.6, 293.7, 392.0};
   for (size_t i = 0; i < std::size(notes); ++i) {
-    mixInto(sound, bell(notes[i], 1.5, 0.18), 0.5 + double(i) * 0.9);
+    mixInto(sound, bell(notes[i], 1.5, 0.3), 0.5 + double(i) * 0.9);
   }
   return fadeEnds(sound, 0.05);
 }
