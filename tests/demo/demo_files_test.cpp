@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -229,11 +230,8 @@ TEST(DemoGameFiles, WarpsDecodeAsCubesOrThePictureAndZoneFilesHoldTheirShapes) {
   }
 }
 
-TEST(DemoGameFiles, EveryPictureTheScriptLoadsIsATrueColourTgaWithAlpha) {
-  DemoGame demo;
-  ASSERT_EQ(demo.error(), "");
-  const std::string script = readFile(demo.game("house/script.lst"));
-  // The picture of each SPRITE_LOAD(name, file ...) and CURSOR_LOAD(slot, file ...) line.
+// The picture files of SPRITE_LOAD(name, file ...) and CURSOR_LOAD(slot, file ...) lines.
+std::set<std::string> picturesLoadedBy(const std::string& script) {
   std::set<std::string> pictures;
   std::istringstream lines(script);
   for (std::string line; std::getline(lines, line);) {
@@ -241,27 +239,71 @@ TEST(DemoGameFiles, EveryPictureTheScriptLoadsIsATrueColourTgaWithAlpha) {
     const size_t start = line.find(", ") + 2, end = line.find_first_of(",)", start);
     pictures.insert(line.substr(start, end - start));
   }
-  EXPECT_GE(pictures.size(), 20u);
-  for (const std::string& name : pictures) {
-    SCOPED_TRACE(name);
-    const std::string bytes = readFile(demo.game("house/" + name));
-    ASSERT_GE(bytes.size(), 18u);
-    EXPECT_EQ(bytes[2], 2) << "uncompressed true colour";
-    EXPECT_EQ(bytes[16], 32) << "32 bits with alpha";
-    imageio::RgbImage image;
-    std::string error;
-    ASSERT_TRUE(imageio::readImage(demo.game("house/" + name), image, error)) << error;
-    ASSERT_EQ(image.channels, 4);
-    bool clear = false, drawn = false;
-    for (size_t i = 3; i < image.pixels.size(); i += 4) {
-      clear |= image.pixels[i] == 0;
-      drawn |= image.pixels[i] > 40;
-    }
-    EXPECT_TRUE(drawn) << "something is drawn";
-    if (name.rfind("cursor", 0) == 0 || name == "key.tga") {
-      EXPECT_TRUE(clear) << "shaped";
+  return pictures;
+}
+
+// A 32-bit TGA of the level folder, read; its size and whether it has clear and drawn pixels.
+struct Picture {
+  int width = 0, height = 0;
+  bool clear = false, drawn = false;
+};
+
+Picture readPicture(const std::string& path) {
+  Picture picture;
+  const std::string bytes = readFile(path);
+  EXPECT_GE(bytes.size(), 18u);
+  if (bytes.size() < 18) return picture;
+  EXPECT_EQ(bytes[2], 2) << "uncompressed true colour";
+  EXPECT_EQ(bytes[16], 32) << "32 bits with alpha";
+  imageio::RgbImage image;
+  std::string error;
+  EXPECT_TRUE(imageio::readImage(path, image, error)) << error;
+  EXPECT_EQ(image.channels, 4);
+  picture.width = image.width;
+  picture.height = image.height;
+  for (size_t i = 3; i < image.pixels.size(); i += 4) {
+    picture.clear |= image.pixels[i] == 0;
+    picture.drawn |= image.pixels[i] > 40;
+  }
+  return picture;
+}
+
+TEST(DemoGameFiles, EveryPictureTheScriptsLoadIsATrueColourTgaWithAlpha) {
+  DemoGame demo;
+  ASSERT_EQ(demo.error(), "");
+  const std::pair<const char*, size_t> levels[] = {{"title", 2}, {"house", 20}, {"garden", 20}};
+  for (const auto& [level, least] : levels) {
+    const std::string folder = std::string(level) + "/";
+    const std::set<std::string> pictures =
+        picturesLoadedBy(readFile(demo.game(folder + "script.lst")));
+    EXPECT_GE(pictures.size(), least) << level;
+    for (const std::string& name : pictures) {
+      SCOPED_TRACE(folder + name);
+      const Picture picture = readPicture(demo.game(folder + name));
+      EXPECT_TRUE(picture.drawn) << "something is drawn";
+      if (name.rfind("cursor", 0) == 0 || name == "key.tga") {
+        EXPECT_TRUE(picture.clear) << "shaped";
+      }
     }
   }
+}
+
+// The pictures the game commands load: the countdown's eleven faces and the hall's light.
+TEST(DemoGameFiles, TheCountdownFacesAndTheLightArePicturesOfTheirSize) {
+  DemoGame demo;
+  ASSERT_EQ(demo.error(), "");
+  for (int step = 0; step <= 10; ++step) {
+    char name[32];
+    std::snprintf(name, sizeof name, "garden/Timer_%02d.cur", step);
+    SCOPED_TRACE(name);
+    const Picture face = readPicture(demo.game(name));
+    EXPECT_EQ(face.width, 64);
+    EXPECT_TRUE(face.drawn && face.clear);
+  }
+  const Picture light = readPicture(demo.game("house/light.tga"));
+  EXPECT_EQ(light.width, 640);
+  EXPECT_EQ(light.height, 480);
+  EXPECT_TRUE(light.drawn && light.clear) << "a pool of light, dark at the edges";
 }
 
 }  // namespace
