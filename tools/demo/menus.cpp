@@ -94,7 +94,9 @@ Canvas drawHallLight() {
     for (int x = 0; x < 640; ++x) {
       const double dx = (x - 320) / 260.0, dy = (y - 150) / 220.0;
       const double strength = std::max(0.0, 1 - std::sqrt(dx * dx + dy * dy));
-      canvas.blend(x, y, warm, 0.45 * strength * strength);
+      // A little noise spreads the steps between the light's 32 levels.
+      const double dither = (hash(x, y, 17) - 0.5) * 0.03;
+      canvas.blend(x, y, warm, std::clamp(0.45 * strength * strength + dither, 0.0, 1.0));
     }
   }
   return canvas;

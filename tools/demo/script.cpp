@@ -349,7 +349,7 @@ void saveMenu(ScriptText& script, const std::string& backspace) {
   script.lines({"SET_JUMP_KEY(_KEY_BACK, " + backspace + ")",
                 std::string("SET_JUMP_KEY(_KEY_ESCAPE, ") + kSaveMenuWarp + ")", "GO_BACK",
                 "[ENDIF]", "SPRITE_SCREEN(0)", "SPRITE_SCREEN(2)", "SET_LENSFLARE()",
-                "SET_JUMP_KEY(_KEY_ESCAPE)", "SET_JUMP_KEY(_KEY_BACK, resume.vr)"});
+                "STOP_LIGHT()", "SET_JUMP_KEY(_KEY_ESCAPE)", "SET_JUMP_KEY(_KEY_BACK, resume.vr)"});
   addLines(script, showSaves());
   for (int slot = 1; slot <= 3; ++slot) {
     script.line("SET_JUMP_KEY(_KEY_" + std::to_string(slot) + ", save" + std::to_string(slot) +
