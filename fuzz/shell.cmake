@@ -3,3 +3,6 @@ panoplay_add_fuzzer(fuzz_level_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/fuzz
                     LIBS panoplay_shell)
 panoplay_add_fuzzer(fuzz_replay SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/fuzz_replay.cpp
                     LIBS panoplay_shell)
+# Save files: LOAD_SLOT's reading, and CheckState and RestoreState on what it read.
+panoplay_add_fuzzer(fuzz_save_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/fuzz_save_file.cpp
+                    LIBS panoplay_shell)

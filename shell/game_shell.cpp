@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/system.h"
+#include "shell/game_commands.h"
 
 namespace {
 
@@ -29,9 +30,6 @@ constexpr uint8_t ShellCursorSpeed = 50;
 constexpr float Shell3DSoundDepth = 0.25f;
 constexpr uint16_t LeftButtonOnly = 1;
 
-// The game commands the shell adds to the engine's; the table grows with them.
-const GameCommand GameCommands[] = {{nullptr, nullptr}};
-
 std::string joinPath(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   if (directory.back() == '/') return directory + name;
@@ -45,12 +43,22 @@ bool isReadableFile(const std::string& path) {
   return file != platform::InvalidFile;
 }
 
+// The path as seen from the current directory, which the levels change.
+std::string absolutePath(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  return joinPath(platform::currentDirectory(), path);
+}
+
 }  // namespace
 
 GameShell::GameShell(platform::Platform& platform, ShellSettings settings)
-    : platform_(platform), settings_(std::move(settings)) {}
+    : platform_(platform), settings_(std::move(settings)) {
+  state_.platform = &platform_;
+}
 
-GameShell::~GameShell() = default;
+GameShell::~GameShell() {
+  if (engine_ && attachedShellState(engine_.get()) == &state_) attachShellState(nullptr, nullptr);
+}
 
 void GameShell::disableAutorun() {
   uint32_t value = 0;
@@ -138,7 +146,10 @@ bool GameShell::startEngine() {
 
 void GameShell::configureEngine() {
   if (platform::Window* window = engine_->GetWindowHandle()) window->setCaption(Caption);
-  engine_->SetGameCommandTable(GameCommands);
+  attachShellState(engine_.get(), &state_);
+  engine_->SetOverlayCallback(LightOverlayCallback);
+  engine_->SetFrameCallback(ShellFrameCallback);
+  engine_->SetGameCommandTable(GameCommandTable);
   engine_->SetCursorSpeed(ShellCursorSpeed);
   engine_->Set3DSoundDepth(Shell3DSoundDepth);
   engine_->SetMouseButtonMask(LeftButtonOnly);
@@ -147,6 +158,7 @@ void GameShell::configureEngine() {
 
 int GameShell::run() {
   disableAutorun();
+  state_.lightBlend = light::makeBlendTable();
   state_.startDirectory = platform::currentDirectory();
   // What the game is missing is said before a window opens.
   std::optional<LevelTable> table;
@@ -165,11 +177,13 @@ int GameShell::run() {
   if (!settings_.directory.empty()) {
     state_.startDirectory = settings_.directory;
     state_.levelDirectory = settings_.directory;
+    state_.savesDirectory = absolutePath(chooseSavesDirectory(settings_.directory));
     platform::setCurrentDirectory(settings_.directory);
     if (engine_->LoadAndRunScript(settings_.directory.c_str(), ScriptFile)) {
       scriptErrorEndedGame();
     }
   } else if (table) {
+    state_.savesDirectory = chooseSavesDirectory(state_.startDirectory);
     state_.running = true;
     state_.currentLevelName = table->records[table->startLevel].name;
     runLevelSequence(*table);
@@ -193,6 +207,7 @@ void GameShell::resetLevelState() {
   state_.timerActive = false;
   state_.pitchLimitLow = 30.0f;
   state_.pitchLimitHigh = 170.0f;
+  state_.lightImage.clear();
 }
 
 void GameShell::runLevelSequence(const LevelTable& table) {
@@ -256,8 +271,13 @@ void GameShell::endGame(const std::string& reason) {
 }
 
 void GameShell::exit() {
+  state_.snapshot.reset();
+  state_.quickSave.reset();
+  state_.pendingSounds.clear();
+  state_.lightImage.clear();
   engine_->Shutdown();
   engine_.reset();
+  attachShellState(nullptr, nullptr);
   restoreAutorun();
   if (state_.quitPageRequested && !state_.quitPageAddress.empty()) {
     platform::openWebAddress(state_.quitPageAddress);

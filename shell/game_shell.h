@@ -9,8 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "shell/delayed_sounds.h"
 #include "shell/level_table.h"
+#include "shell/light_overlay.h"
+#include "shell/save_file.h"
 
 namespace platform {
 class Platform;
@@ -39,6 +43,26 @@ struct ShellState {
   float pitchLimitLow = 30.0f, pitchLimitHigh = 170.0f;  // degrees
   bool timerActive = false;
   std::array<uint32_t, 256> stateArray{};
+
+  // The countdown of START_TIMER: drawn or not, started at a system millisecond tick,
+  // running for a duration in milliseconds, then entering the target warp.
+  bool timerShown = false;
+  uint32_t timerStart = 0, timerDuration = 0;
+  std::string timerTarget;
+  std::string ambientSound;  // the last PLAY_AMB sound, kept in save files
+  DelayedSoundQueue pendingSounds;
+  light::BlendTable lightBlend{};    // built at start-up
+  std::vector<uint32_t> lightImage;  // 640 x 480 light values; empty: no light
+
+  // Saved games: where save files go, the snapshot taken at Escape with its thumbnail, the
+  // restore LOAD_SLOT leaves for ENTER_LEVEL, and the F5 quick save.
+  std::string savesDirectory;
+  std::optional<std::vector<uint8_t>> snapshot;
+  savefile::Thumbnail thumbnail{};
+  bool restorePending = false;
+  std::optional<std::vector<uint8_t>> quickSave;
+
+  platform::Platform* platform = nullptr;  // the system millisecond clock
 };
 
 // Exit codes of the program: a normal end; the engine could not start; something the game

@@ -4,6 +4,7 @@ panoplay_add_test(platform_common_test
     ${CMAKE_CURRENT_LIST_DIR}/platform_common/files_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_common/paths_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_common/profile_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platform_common/save_files_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_common/system_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_common/threads_test.cpp
   LIBS panoplay_platform_common)

@@ -2,10 +2,12 @@
 # platform, the replay format, the panoplay program itself, and one start-up on the SDL
 # platform under X (label x11).
 panoplay_add_test(shell_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/game_shell_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/game_commands_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/shell/game_shell_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/level_table_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/program_options_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/replay_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/shell/save_slots_test.cpp
   LIBS panoplay_shell panoplay_media)
 
 panoplay_add_test(panoplay_program_test
@@ -28,3 +30,9 @@ panoplay_add_test(shell_play_x11_test
   LIBS X11::X11 OpenGL::GL OpenGL::GLX
   LABELS x11)
 add_dependencies(shell_play_x11_test panoplay panotool)
+
+# panotool save-info.
+panoplay_add_test(save_info_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/save_info_test.cpp
+  LIBS panoplay_shell)
+add_dependencies(save_info_test panotool)

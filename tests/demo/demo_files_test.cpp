@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -78,43 +79,74 @@ TEST(DemoGameFiles, BadCommandLinesAndUnwritableFolders) {
   EXPECT_NE(blocked.err.find("blocked"), std::string::npos) << blocked.err;
 }
 
-TEST(DemoGameFiles, SettingsLevelFileAndScriptCompileCleanly) {
+// The warps of a level's script as script-check lists them ("FILE ZONEFILE"), and the
+// number of its zones; every zone block has an IN, OUT or CLIC block or is an entry zone.
+struct CheckedScript {
+  std::vector<std::string> warps;
+  int zones = 0;
+};
+
+CheckedScript checkScript(const DemoGame& demo, const std::string& script) {
+  testfiles::TempTree scratch;
+  const auto check =
+      demotest::runIn(demo.game(), demotest::panotool() + " script-check " + script, scratch);
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  EXPECT_EQ(check.out.find("log !"), std::string::npos) << check.out;
+  CheckedScript checked;
+  for (const auto& fields : linesStartingWith(check.out, "warp")) {
+    EXPECT_EQ(fields.size(), 5u);
+    if (fields.size() == 5) checked.warps.push_back(fields[2] + " " + fields[3]);
+  }
+  for (const auto& fields : linesStartingWith(check.out, "zone")) {
+    // zone W I INDEX LINE ENDLINE CLICLINE CLICEND INLINE INEND OUTLINE OUTEND
+    EXPECT_EQ(fields.size(), 12u);
+    if (fields.size() != 12) continue;
+    ++checked.zones;
+    const bool entry = fields[3] == "-1";
+    const bool hasBlock = fields[6] != "0" || fields[8] != "0" || fields[10] != "0";
+    EXPECT_TRUE(entry || hasBlock) << script << " " << fields[1] << " " << fields[2];
+  }
+  return checked;
+}
+
+const std::vector<std::string> kSaveMenuWarps = {"savemenu.vr menu.zon", "save1.vr menu.zon",
+                                                 "save2.vr menu.zon", "save3.vr menu.zon",
+                                                 "resume.vr menu.zon"};
+
+TEST(DemoGameFiles, SettingsLevelFileAndScriptsCompileCleanly) {
   DemoGame demo;
   ASSERT_EQ(demo.error(), "");
   const std::string ini = readFile(demo.game("game.ini"));
   EXPECT_NE(ini.find("[ENGINE]"), std::string::npos);
   EXPECT_NE(ini.find("MODE=0"), std::string::npos) << "the software renderer";
   const std::string levels = readFile(demo.game("demo.wbm"));
+  // The title first: the game starts with the first installed level.
   for (const char* line :
-       {"[GAME]", "LEVELS=1", "[LEVEL_0]", "MEDIA=HD", "NAME=house", "PATH=house"})
+       {"[GAME]\r\nLEVELS=3", "[LEVEL_0]\r\nMEDIA=HD\r\nNAME=title\r\nPATH=title",
+        "[LEVEL_1]\r\nMEDIA=HD\r\nNAME=house\r\nPATH=house",
+        "[LEVEL_2]\r\nMEDIA=HD\r\nNAME=garden\r\nPATH=garden"})
     EXPECT_NE(levels.find(line), std::string::npos) << line;
   EXPECT_NE(readFile(demo.game("README.txt")).find("Backspace"), std::string::npos);
 
-  testfiles::TempTree scratch;
-  const auto check = demotest::runIn(
-      demo.game(), demotest::panotool() + " script-check house/script.lst", scratch);
-  EXPECT_EQ(check.exitCode, 0) << check.out;
-  EXPECT_EQ(check.out.find("log !"), std::string::npos) << check.out;
-  // The four warps, in the order the game needs them: the first is where it starts.
-  std::vector<std::string> warps;
-  for (const auto& fields : linesStartingWith(check.out, "warp")) {
-    ASSERT_EQ(fields.size(), 5u);
-    warps.push_back(fields[2] + " " + fields[3]);
-  }
-  EXPECT_EQ(warps, (std::vector<std::string>{"study.vr study.zon", "note.vr note.zon",
-                                             "hall.vr hall.zon", "garden.vr garden.zon"}));
-  // Every zone block has an IN, OUT or CLIC block, or is an entry zone.
-  int zones = 0;
-  for (const auto& fields : linesStartingWith(check.out, "zone")) {
-    // zone W I INDEX LINE ENDLINE CLICLINE CLICEND INLINE INEND OUTLINE OUTEND
-    ASSERT_EQ(fields.size(), 12u);
-    ++zones;
-    const bool entry = fields[3] == "-1";
-    const bool hasBlock = fields[6] != "0" || fields[8] != "0" || fields[10] != "0";
-    EXPECT_TRUE(entry || hasBlock) << fields[1] << " " << fields[2];
-  }
-  // Study: entry, key, five hot spots; note: entry, page; hall and garden: entry, three.
-  EXPECT_EQ(zones, 7 + 2 + 4 + 4);
+  // The warps in the order each level needs them: the first is where it starts.
+  const CheckedScript title = checkScript(demo, "title/script.lst");
+  EXPECT_EQ(title.warps, (std::vector<std::string>{"title.vr title.zon", "newgame.vr title.zon",
+                                                   "load1.vr title.zon", "load2.vr title.zon",
+                                                   "load3.vr title.zon", "quit.vr title.zon"}));
+  EXPECT_EQ(title.zones, 7);  // the title's entry and click, one entry a choice
+  const CheckedScript house = checkScript(demo, "house/script.lst");
+  std::vector<std::string> houseWarps = {"study.vr study.zon", "note.vr note.zon",
+                                         "hall.vr hall.zon"};
+  houseWarps.insert(houseWarps.end(), kSaveMenuWarps.begin(), kSaveMenuWarps.end());
+  EXPECT_EQ(house.warps, houseWarps);
+  // Study: entry, key, five hot spots; note: entry, page; hall: entry, three; the menu's
+  // warps: an entry each.
+  EXPECT_EQ(house.zones, 7 + 2 + 4 + 5);
+  const CheckedScript garden = checkScript(demo, "garden/script.lst");
+  std::vector<std::string> gardenWarps = {"garden.vr garden.zon", "hall.vr hall.zon"};
+  gardenWarps.insert(gardenWarps.end(), kSaveMenuWarps.begin(), kSaveMenuWarps.end());
+  EXPECT_EQ(garden.warps, gardenWarps);
+  EXPECT_EQ(garden.zones, 4 + 1 + 5);
 }
 
 // A loose file of the level folder, or an entry of the garden's package.
@@ -141,6 +173,7 @@ TEST(DemoGameFiles, TheGardenLivesInItsPackageWithTheHallAsLinkWarp) {
   EXPECT_STREQ(link, "hall.vr");
   for (const std::string& name : entries) {
     EXPECT_FALSE(fs::exists(demo.game("house/" + name))) << name << " is only in the package";
+    EXPECT_FALSE(fs::exists(demo.game("garden/" + name))) << name << " is only in the package";
     EXPECT_FALSE(gameData(demo, name).empty()) << name;
   }
 }
@@ -197,11 +230,8 @@ TEST(DemoGameFiles, WarpsDecodeAsCubesOrThePictureAndZoneFilesHoldTheirShapes) {
   }
 }
 
-TEST(DemoGameFiles, EveryPictureTheScriptLoadsIsATrueColourTgaWithAlpha) {
-  DemoGame demo;
-  ASSERT_EQ(demo.error(), "");
-  const std::string script = readFile(demo.game("house/script.lst"));
-  // The picture of each SPRITE_LOAD(name, file ...) and CURSOR_LOAD(slot, file ...) line.
+// The picture files of SPRITE_LOAD(name, file ...) and CURSOR_LOAD(slot, file ...) lines.
+std::set<std::string> picturesLoadedBy(const std::string& script) {
   std::set<std::string> pictures;
   std::istringstream lines(script);
   for (std::string line; std::getline(lines, line);) {
@@ -209,27 +239,71 @@ TEST(DemoGameFiles, EveryPictureTheScriptLoadsIsATrueColourTgaWithAlpha) {
     const size_t start = line.find(", ") + 2, end = line.find_first_of(",)", start);
     pictures.insert(line.substr(start, end - start));
   }
-  EXPECT_GE(pictures.size(), 20u);
-  for (const std::string& name : pictures) {
-    SCOPED_TRACE(name);
-    const std::string bytes = readFile(demo.game("house/" + name));
-    ASSERT_GE(bytes.size(), 18u);
-    EXPECT_EQ(bytes[2], 2) << "uncompressed true colour";
-    EXPECT_EQ(bytes[16], 32) << "32 bits with alpha";
-    imageio::RgbImage image;
-    std::string error;
-    ASSERT_TRUE(imageio::readImage(demo.game("house/" + name), image, error)) << error;
-    ASSERT_EQ(image.channels, 4);
-    bool clear = false, drawn = false;
-    for (size_t i = 3; i < image.pixels.size(); i += 4) {
-      clear |= image.pixels[i] == 0;
-      drawn |= image.pixels[i] > 40;
-    }
-    EXPECT_TRUE(drawn) << "something is drawn";
-    if (name.rfind("cursor", 0) == 0 || name == "key.tga") {
-      EXPECT_TRUE(clear) << "shaped";
+  return pictures;
+}
+
+// A 32-bit TGA of the level folder, read; its size and whether it has clear and drawn pixels.
+struct Picture {
+  int width = 0, height = 0;
+  bool clear = false, drawn = false;
+};
+
+Picture readPicture(const std::string& path) {
+  Picture picture;
+  const std::string bytes = readFile(path);
+  EXPECT_GE(bytes.size(), 18u);
+  if (bytes.size() < 18) return picture;
+  EXPECT_EQ(bytes[2], 2) << "uncompressed true colour";
+  EXPECT_EQ(bytes[16], 32) << "32 bits with alpha";
+  imageio::RgbImage image;
+  std::string error;
+  EXPECT_TRUE(imageio::readImage(path, image, error)) << error;
+  EXPECT_EQ(image.channels, 4);
+  picture.width = image.width;
+  picture.height = image.height;
+  for (size_t i = 3; i < image.pixels.size(); i += 4) {
+    picture.clear |= image.pixels[i] == 0;
+    picture.drawn |= image.pixels[i] > 40;
+  }
+  return picture;
+}
+
+TEST(DemoGameFiles, EveryPictureTheScriptsLoadIsATrueColourTgaWithAlpha) {
+  DemoGame demo;
+  ASSERT_EQ(demo.error(), "");
+  const std::pair<const char*, size_t> levels[] = {{"title", 2}, {"house", 20}, {"garden", 20}};
+  for (const auto& [level, least] : levels) {
+    const std::string folder = std::string(level) + "/";
+    const std::set<std::string> pictures =
+        picturesLoadedBy(readFile(demo.game(folder + "script.lst")));
+    EXPECT_GE(pictures.size(), least) << level;
+    for (const std::string& name : pictures) {
+      SCOPED_TRACE(folder + name);
+      const Picture picture = readPicture(demo.game(folder + name));
+      EXPECT_TRUE(picture.drawn) << "something is drawn";
+      if (name.rfind("cursor", 0) == 0 || name == "key.tga") {
+        EXPECT_TRUE(picture.clear) << "shaped";
+      }
     }
   }
+}
+
+// The pictures the game commands load: the countdown's eleven faces and the hall's light.
+TEST(DemoGameFiles, TheCountdownFacesAndTheLightArePicturesOfTheirSize) {
+  DemoGame demo;
+  ASSERT_EQ(demo.error(), "");
+  for (int step = 0; step <= 10; ++step) {
+    char name[32];
+    std::snprintf(name, sizeof name, "garden/Timer_%02d.cur", step);
+    SCOPED_TRACE(name);
+    const Picture face = readPicture(demo.game(name));
+    EXPECT_EQ(face.width, 64);
+    EXPECT_TRUE(face.drawn && face.clear);
+  }
+  const Picture light = readPicture(demo.game("house/light.tga"));
+  EXPECT_EQ(light.width, 640);
+  EXPECT_EQ(light.height, 480);
+  EXPECT_TRUE(light.drawn && light.clear) << "a pool of light, dark at the edges";
 }
 
 }  // namespace

@@ -88,10 +88,14 @@ class DemoGame {
   // Plays a copy of the game headless for `frames` frames with the replay text, from the
   // game's folder (so that its level file and package directory are used), with the log
   // and the variables; every frame goes to `framesFolder` of the tree when it is given.
-  RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "") {
+  // `launcher` goes before the program (environment settings, a program that runs it as
+  // another user).
+  RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "",
+                 const std::string& launcher = "") {
     copyGame();
     const std::string replayFile = scratch_.write("replay.txt", replay);
-    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" PANOPLAY_BINARY_DIR
+    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + launcher +
+                          " '" PANOPLAY_BINARY_DIR
                           "/shell/panoplay' --headless --log --dump-vars --frames " +
                           std::to_string(frames) + " --replay '" + replayFile + "'";
     if (!framesFolder.empty()) command += " --dump-frames '" + tree_.path(framesFolder) + "'";

@@ -33,7 +33,24 @@ std::string turn(int frame, int dx, int dy) {
          std::to_string(240 + dy) + "\n";
 }
 
-// The warps whose " NAME loaded" lines the run logged, in order.
+// The frames the title takes: a click on it at the start begins a new game, and the house
+// is there before this many frames have passed.
+constexpr int kTitleFrames = 10;
+
+// The replay moved on by the title's frames, after the click that leaves the title.
+std::string fromTheTitle(const std::string& replay) {
+  std::string moved = click(2);
+  std::istringstream lines(replay);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t blank = line.find(' ');
+    moved +=
+        std::to_string(std::stoi(line.substr(0, blank)) + kTitleFrames) + line.substr(blank) + "\n";
+  }
+  return moved;
+}
+
+// The warps whose " NAME loaded" lines the run logged in the house and garden, in order
+// (the title's are left out).
 std::vector<std::string> loadedWarps(const RunResult& run) {
   std::vector<std::string> warps;
   std::istringstream lines(run.err);
@@ -43,6 +60,8 @@ std::vector<std::string> loadedWarps(const RunResult& run) {
         line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
       warps.push_back(line.substr(prefix.size(), line.size() - prefix.size() - suffix.size()));
   }
+  std::erase_if(warps,
+                [](const std::string& warp) { return warp == "title.vr" || warp == "newgame.vr"; });
   return warps;
 }
 
@@ -68,8 +87,9 @@ class DemoPlay : public testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(demo_.error(), ""); }
 
+  // Plays from the title: a new game, then the replay in the house.
   RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "") {
-    RunResult run = demo_.play(replay, frames, framesFolder);
+    RunResult run = demo_.play(fromTheTitle(replay), frames + kTitleFrames, framesFolder);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(errors(run), "");
     return run;
@@ -84,9 +104,11 @@ std::string walkToTheGarden() {
 }
 
 TEST_F(DemoPlay, TheKeyOpensTheDoorThroughTheHallIntoTheGardenAndBackspaceGoesBack) {
-  const RunResult run = play(walkToTheGarden(), 450);
-  EXPECT_EQ(loadedWarps(run),
-            (std::vector<std::string>{"study.vr", "hall.vr", "garden.vr", "hall.vr"}));
+  // The garden is a level of its own: Backspace there leads back into the house (its first
+  // scene, the study, sends the player on into the hall).
+  const RunResult run = play(walkToTheGarden(), 560);
+  EXPECT_EQ(loadedWarps(run), (std::vector<std::string>{"study.vr", "hall.vr", "garden.vr",
+                                                        "hall.vr", "study.vr", "hall.vr"}));
   const auto vars = variables(run);
   EXPECT_EQ(vars.at("HasKey"), "1");
   EXPECT_EQ(vars.at("DoorOpen"), "1");
@@ -108,14 +130,17 @@ TEST_F(DemoPlay, TheReadmesReplayTakesTheKey) {
   const std::string replay = readme.substr(start + 4, end - start - 4);
   ASSERT_NE(replay.find("button_down left"), std::string::npos) << replay;
   ASSERT_NE(readme.find("--frames 90", section), std::string::npos);
-  const RunResult run = play(replay, 90);
+  // The README's replay starts on the title itself, as a player's recording would.
+  const RunResult run = demo_.play(replay, 90);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(variables(run).at("HasKey"), "1") << replay;
 }
 
 TEST_F(DemoPlay, WithoutTheGardensPackageTheGardenDoorLeadsBackIntoTheHall) {
   std::filesystem::remove(demo_.copyGame() + "/garden.pak");
-  const RunResult run = play(click(30) + click(150) + click(200), 300);
-  EXPECT_EQ(loadedWarps(run), (std::vector<std::string>{"study.vr", "hall.vr", "hall.vr"}));
+  const RunResult run = play(click(30) + click(150) + click(200), 420);
+  EXPECT_EQ(loadedWarps(run),
+            (std::vector<std::string>{"study.vr", "hall.vr", "hall.vr", "study.vr", "hall.vr"}));
   const auto vars = variables(run);
   EXPECT_EQ(vars.at("GardenVisits"), "0");
   EXPECT_EQ(vars.at("Arrival"), "0");
@@ -171,7 +196,7 @@ TEST_F(DemoPlay, FramesChangeWithTheViewAndTheScene) {
   play(click(12) + click(110), 116, "frames");
   const auto frame = [this](int number) {
     char name[32];
-    std::snprintf(name, sizeof name, "frames/frame_%06d.png", number);
+    std::snprintf(name, sizeof name, "frames/frame_%06d.png", number + kTitleFrames);
     return demo_.tree(name);
   };
   // Nothing moves while the player stands still...

@@ -2,11 +2,13 @@
 // files and level directories in a temporary tree.
 
 #include "shell/game_shell.h"
+#include "shell/game_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "engine/engine.h"
 #include "platform/files.h"
@@ -442,6 +444,124 @@ TEST_F(GameShellTest, TheQuitPageAddressComesFromGameIni) {
   EXPECT_EQ(run(), ExitNormal);
   EXPECT_EQ(state_.quitPageAddress, "https://example.org/thanks");
   EXPECT_FALSE(state_.quitPageRequested);
+}
+
+// ---- Levels chained by the game commands -----------------------------------------------
+
+// A level of two warps (w.vr, w2.vr) whose entry block holds `entry`.
+void writeCommandLevel(const testfiles::TempTree& tree, const std::string& directory,
+                       const std::string& variables, const std::string& entry) {
+  tree.write(directory + "/script.lst", variables + "[WARP] : w.vr , w.zon\n[TEST] : -1\n" + entry +
+                                            "[WARP] : w2.vr , w.zon\n");
+  tree.write(directory + "/w.vr", testfiles::flatWarpFile());
+  tree.write(directory + "/w2.vr", testfiles::flatWarpFile());
+}
+
+// Runs `atFrame` after every presented frame with the number of levels run before and the
+// frame's number in this level (from 1).
+class DrivenShellTest : public GameShellTest {
+ protected:
+  void setup(Engine& engine) override {
+    engine.setPresentHook([this](Engine& presenting) {
+      if (runs_.size() != level_) {
+        level_ = runs_.size();
+        frame_ = 0;
+      }
+      if (atFrame_) atFrame_(presenting, level_, ++frame_);
+    });
+  }
+  std::function<void(Engine&, size_t level, int frame)> atFrame_;
+  size_t level_ = 0;
+  int frame_ = 0;
+};
+
+TEST_F(DrivenShellTest, GotoLevelChainsLevelsAndExitGameEndsTheGame) {
+  tree_.write("game.wbm",
+              "[GAME]\nLEVELS=2\n[LEVEL_0]\nMEDIA=HD\nNAME=first\nPATH=a\n"
+              "[LEVEL_1]\nMEDIA=HD\nNAME=second\nPATH=b\n");
+  writeCommandLevel(tree_, "a", "[VAR] : in_a = 1\n", "GOTO_LEVEL(second)\n");
+  writeCommandLevel(tree_, "b", "[VAR] : in_b = 1\n", "");
+  atFrame_ = [](Engine& engine, size_t, int frame) {
+    if (frame == 2) engine.ExecuteLine("EXIT_GAME()");
+  };
+  EXPECT_EQ(run(10), ExitNormal);
+  EXPECT_EQ(runs_, (std::vector<std::string>{"in_a", "in_b"}));
+  EXPECT_FALSE(state_.running);
+  EXPECT_EQ(state_.currentLevelName, "");
+}
+
+TEST_F(DrivenShellTest, ContinueGameTriesTheLevelLeftForItsDiscAgain) {
+  tree_.write("game.wbm",
+              "[GAME]\nLEVELS=2\n[LEVEL_0]\nMEDIA=CD\nCDINDEX=1\nNAME=start\nPATH=a\n"
+              "[LEVEL_1]\nMEDIA=CD\nNAME=cd_1\nPATH=disc\n");
+  writeCommandLevel(tree_, "disc", "[VAR] : asking = 1\n", "");
+  atFrame_ = [&](Engine& engine, size_t level, int frame) {
+    if (level == 0 && frame == 1) {
+      // The disc goes in: the level can now be found.
+      writeCommandLevel(tree_, "a", "[VAR] : on_disc = 1\n", "EXIT_GAME()\n");
+      engine.ExecuteLine("CONTINUE_GAME()");
+    }
+  };
+  EXPECT_EQ(run(10), ExitNormal);
+  EXPECT_EQ(runs_, (std::vector<std::string>{"asking", "on_disc"}));
+}
+
+TEST_F(DrivenShellTest, ASaveMadeInOneLevelLoadsIntoItFromAnother) {
+  tree_.write("game.wbm",
+              "[GAME]\nLEVELS=2\n[LEVEL_0]\nMEDIA=HD\nNAME=title\nPATH=title\n"
+              "[LEVEL_1]\nMEDIA=HD\nNAME=house\nPATH=house\n");
+  // The title sends a new game to the house and, the second time, loads slot 1; the phase
+  // goes from level to level in the stored values.
+  writeCommandLevel(tree_, "title", "[VAR] : phase = 0\n",
+                    "RETRIEVE_STATE(0, phase)\nSTORE_STATE(0, 1)\n"
+                    "[IFAND] : phase = 0\nGOTO_LEVEL(house)\n[ENDIF]\nLOAD_SLOT(1)\n");
+  writeCommandLevel(tree_, "house", "[VAR] : apples = 0\n", "ENTER_LEVEL()\n");
+  float resumedApples = -1;
+  int resumedWarp = -1;
+  atFrame_ = [&](Engine& engine, size_t level, int frame) {
+    if (level == 1 && frame == 2) {
+      engine.ExecuteLine("apples = 5");
+      engine.GotoWarp("w2.vr");
+      platform::Message escape;
+      escape.kind = platform::MessageKind::KeyDown;
+      escape.key = platform::vk::Escape;
+      engine.handleMessage(*engine.GetWindowHandle(), escape);
+    } else if (level == 1 && frame == 3) {
+      engine.ExecuteLine("SAVE_SLOT(1, thumb)");
+      engine.ExecuteLine("GOTO_LEVEL(title)");
+    } else if (level == 3 && frame == 1) {
+      engine.GetVariable("apples", &resumedApples);
+      resumedWarp = engine.currentWarp();
+      engine.ExecuteLine("EXIT_GAME()");
+    }
+  };
+  EXPECT_EQ(run(10), ExitNormal);
+  EXPECT_EQ(runs_, (std::vector<std::string>{"phase", "apples", "phase", "apples"}));
+  EXPECT_EQ(resumedApples, 5.0f);
+  EXPECT_EQ(resumedWarp, 1);  // w2.vr, where the game was saved
+  EXPECT_TRUE(std::filesystem::exists(tree_.path("save_01.dat")));
+}
+
+TEST_F(DrivenShellTest, TheCountdownLightAndViewLimitsAreResetBeforeEveryLevel) {
+  tree_.write("game.wbm", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n");
+  writeCommandLevel(tree_, "a", "[VAR] : in_a = 1\n", "");
+  bool reset = false;
+  atFrame_ = [&](Engine& engine, size_t level, int frame) {
+    ShellState& state = *attachedShellState(&engine);
+    if (level == 0 && frame == 1) {
+      engine.ExecuteLine("START_TIMER(30, w2.vr, _HIDE)");
+      engine.ExecuteLine("LIMIT_VIEW(60, 120)");
+      state.lightImage.assign(640 * 480, 31u << 16);
+      engine.EndScript();  // the same level starts again
+    } else if (level == 1 && frame == 1) {
+      reset = !state.timerActive && state.pitchLimitLow == 30.0f &&
+              state.pitchLimitHigh == 170.0f && state.lightImage.empty();
+      engine.ExecuteLine("EXIT_GAME()");
+    }
+  };
+  EXPECT_EQ(run(10), ExitNormal);
+  EXPECT_EQ(runs_.size(), 2u);
+  EXPECT_TRUE(reset);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "tools/demo/game.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <vector>
 
 #include "data/package_files.h"
@@ -9,9 +11,11 @@
 #include "media/dct_encoder.h"
 #include "media/warp_writer.h"
 #include "tools/demo/canvas.h"
+#include "tools/demo/menus.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/scenes.h"
 #include "tools/demo/script.h"
+#include "tools/demo/sounds.h"
 #include "tools/demo/zones.h"
 #include "tools/imageio/image_io.h"
 
@@ -21,7 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kTitleFolder = "title";
 constexpr const char* kLevelFolder = "house";
+constexpr const char* kGardenFolder = "garden";
 constexpr const char* kGardenPackage = "garden.pak";
 // Warp coding quality: the scenes are smooth, so this keeps them sharp and small enough.
 constexpr int kWarpQuality = 85;
@@ -107,10 +113,13 @@ bool writeGardenPackage(GameFiles& files, const Bytes& warp, const Bytes& zones,
 }
 
 bool writeSettings(GameFiles& files, std::string& error) {
-  const std::string levels = std::string(
-                                 "[GAME]\r\nLEVELS=1\r\n\r\n[LEVEL_0]\r\nMEDIA=HD\r\nNAME=house\r\n"
-                                 "PATH=") +
-                             kLevelFolder + "\r\n";
+  // The title comes first: the first installed level is where the game starts.
+  std::string levels = "[GAME]\r\nLEVELS=3\r\n";
+  const char* folders[] = {kTitleFolder, kLevelFolder, kGardenFolder};
+  for (int i = 0; i < 3; ++i) {
+    levels += "\r\n[LEVEL_" + std::to_string(i) + "]\r\nMEDIA=HD\r\nNAME=" + folders[i] +
+              "\r\nPATH=" + folders[i] + "\r\n";
+  }
   // MODE 0: the software renderer.
   return files.write("game.ini", textBytes("[ENGINE]\r\nMODE=0\r\n"), error) &&
          files.write("demo.wbm", textBytes(levels), error);
@@ -122,12 +131,21 @@ const char kReadme[] =
     "\n"
     "Your uncle Tobias has left you his house. You wake in his study.\n"
     "\n"
+    "The title\n"
+    "- Click, or press N, for a new game.\n"
+    "- 1, 2 or 3 loads the game saved in that slot (its picture is shown above the\n"
+    "  number); C continues from slot 1. Q quits.\n"
+    "\n"
     "How to play\n"
     "- Move the mouse to look around; the ring in the middle of the screen is where\n"
     "  you point. It turns golden over things you can use, and a caption names them.\n"
     "- Click (left button) to use what you point at: take things, open doors, read.\n"
-    "- Backspace takes you back to the scene you came from.\n"
+    "- Backspace takes you back to the scene you came from (in the garden: back into\n"
+    "  the house).\n"
     "- Once the study door is open, H takes you straight to the hall.\n"
+    "- Escape opens the save menu: 1, 2 or 3 saves the game in that slot, Backspace\n"
+    "  goes back to the game. F5 quick-saves and F6 quick-loads at any time. There is\n"
+    "  no saving while a countdown runs.\n"
     "- Close the window to stop playing.\n"
     "\n"
     "What to do (spoilers)\n"
@@ -136,18 +154,32 @@ const char kReadme[] =
     "3. Open the door on the right with the key and walk into the hall.\n"
     "4. Go through the garden door at the end of the hall.\n"
     "5. Find the sundial in the garden and read its inscription.\n"
+    "6. A countdown starts: pick a rose (click the rose bed) before it runs out.\n"
+    "\n"
+    "Listen: a clock ticks on the study's shelves and birds sing behind the roses;\n"
+    "both sound from where they are as you turn.\n"
     "\n"
     "Files\n"
-    "demo.wbm and game.ini start the game; house/ holds the level's script\n"
-    "(script.lst), the scenes (*.vr), their hot spots (*.zon) and the pictures (*.tga).\n"
-    "The garden's scene and hot spots are inside the package garden.pak, listed in\n"
-    "directory.pkh. Everything here was made by `panotool demo`; run\n"
-    "`panotool script-check house/script.lst` to see how the script compiles.\n";
+    "demo.wbm and game.ini start the game. It has three levels, each a folder with its\n"
+    "script (script.lst): title/ (the title and its menu), house/ (the study, the note\n"
+    "and the hall) and garden/. The folders hold the scenes (*.vr), their hot spots\n"
+    "(*.zon), the pictures (*.tga; the countdown's faces are Timer_00.cur to\n"
+    "Timer_10.cur, the hall's light is light.tga) and the sounds (*.wav). The garden's\n"
+    "scene and hot spots are inside the package garden.pak, listed in directory.pkh.\n"
+    "Saved games are save_01.dat to save_03.dat here (or, when this folder is\n"
+    "read-only, in ~/.local/share/panoplay/ under this folder's name).\n"
+    "Everything here was made by `panotool demo`; run\n"
+    "`panotool script-check house/script.lst` to see how a script compiles and\n"
+    "`panotool save-info save_01.dat` to see what a save holds.\n";
 
-bool writePictures(GameFiles& files, std::string& error) {
-  const fs::path level = kLevelFolder;
-  if (!files.writePicture(level / "cursor.tga", drawCursor(), error) ||
-      !files.writePicture(level / "cursor_over.tga", drawCursorOverZone(), error) ||
+bool writeCursors(GameFiles& files, const fs::path& level, std::string& error) {
+  return files.writePicture(level / "cursor.tga", drawCursor(), error) &&
+         files.writePicture(level / "cursor_over.tga", drawCursorOverZone(), error);
+}
+
+// The pictures every level of the house and garden loads.
+bool writePictures(GameFiles& files, const fs::path& level, std::string& error) {
+  if (!writeCursors(files, level, error) ||
       !files.writePicture(level / "key.tga", drawKeySprite(), error))
     return false;
   for (int frame = 0; frame < kKeyIconFrames; ++frame)
@@ -166,17 +198,71 @@ bool writePictures(GameFiles& files, std::string& error) {
   return true;
 }
 
+bool writeSounds(GameFiles& files, const fs::path& level, std::initializer_list<const char*> names,
+                 std::string& error) {
+  for (const GameSound& sound : gameSounds())
+    for (const char* name : names)
+      if (std::string(name) == sound.file &&
+          !files.write(level / name, waveFile(sound.samples), error))
+        return false;
+  return true;
+}
+
+// A menu: its picture as the menu's warp and as each choice's warp, and a zone file whose
+// one zone is the whole picture.
+bool writeMenu(GameFiles& files, const fs::path& level, const Canvas& picture,
+               const std::vector<const char*>& warps, const char* zoneFileName,
+               std::string& error) {
+  const Bytes warp = pictureWarp(picture);
+  for (const char* name : warps)
+    if (!files.write(level / name, warp, error)) return false;
+  return files.write(level / zoneFileName, zoneFile({wholePicture()}), error);
+}
+
+bool writeSaveMenu(GameFiles& files, const fs::path& level, std::string& error) {
+  std::vector<const char*> warps = {kSaveMenuWarp};
+  warps.insert(warps.end(), std::begin(kSaveChoices), std::end(kSaveChoices));
+  return writeMenu(files, level, drawSaveMenu(), warps, "menu.zon", error);
+}
+
+bool writeTitle(GameFiles& files, std::string& error) {
+  const fs::path level = kTitleFolder;
+  std::vector<const char*> warps = {kTitleWarp};
+  warps.insert(warps.end(), std::begin(kTitleChoices), std::end(kTitleChoices));
+  return files.write(level / "script.lst", textBytes(titleScript()), error) &&
+         writeCursors(files, level, error) &&
+         writeMenu(files, level, drawTitle(), warps, "title.zon", error) &&
+         writeSounds(files, level, {"music_title.wav"}, error);
+}
+
+bool writeTimerFaces(GameFiles& files, const fs::path& level, std::string& error) {
+  for (int tenths = 0; tenths <= kTimerSteps; ++tenths) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Timer_%02d.cur", tenths);
+    if (!files.writePicture(level / name, drawTimerFace(tenths), error)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool writeDemoGame(const std::string& folder, const Progress& progress, std::string& error) {
   GameFiles files(folder, progress);
-  const fs::path level = kLevelFolder;
+  const fs::path level = kLevelFolder, garden = kGardenFolder;
   files.report("settings and level file");
   if (!writeSettings(files, error)) return false;
-  files.report("script");
-  if (!files.write(level / "script.lst", textBytes(levelScript()), error)) return false;
-  files.report("pictures");
-  if (!writePictures(files, error)) return false;
+  files.report("the title");
+  if (!writeTitle(files, error)) return false;
+  files.report("scripts, pictures and sounds");
+  if (!files.write(level / "script.lst", textBytes(houseScript()), error) ||
+      !files.write(garden / "script.lst", textBytes(gardenScript()), error) ||
+      !writePictures(files, level, error) || !writePictures(files, garden, error) ||
+      !files.writePicture(level / "light.tga", drawHallLight(), error) ||
+      !writeTimerFaces(files, garden, error) || !writeSaveMenu(files, level, error) ||
+      !writeSaveMenu(files, garden, error) ||
+      !writeSounds(files, level, {"amb_house.wav", "clock.wav", "door.wav", "chime.wav"}, error) ||
+      !writeSounds(files, garden, {"amb_garden.wav", "birds.wav", "door.wav"}, error))
+    return false;
 
   files.report("scene 1/4: the study");
   const Layout study = studyLayout();
@@ -189,13 +275,19 @@ bool writeDemoGame(const std::string& folder, const Progress& progress, std::str
     return false;
   files.report("scene 3/4: the hall");
   const Layout hall = hallLayout();
-  if (!files.write(level / kHallWarp, cubeWarp(*makeHall()), error) ||
-      !files.write(level / "hall.zon", zoneFile(zonesOf(hall.eye, hall.zones)), error))
+  const Bytes hallWarp = cubeWarp(*makeHall());
+  const Bytes hallZones = zoneFile(zonesOf(hall.eye, hall.zones));
+  // The garden level keeps the hall too: the engine shows it when the garden's package is
+  // missing, and its entry leads back into the house.
+  if (!files.write(level / kHallWarp, hallWarp, error) ||
+      !files.write(level / "hall.zon", hallZones, error) ||
+      !files.write(garden / kHallWarp, hallWarp, error) ||
+      !files.write(garden / "hall.zon", hallZones, error))
     return false;
   files.report("scene 4/4: the garden (packaged)");
-  const Layout garden = gardenLayout();
+  const Layout gardenScene = gardenLayout();
   if (!writeGardenPackage(files, cubeWarp(*makeGarden()),
-                          zoneFile(zonesOf(garden.eye, garden.zones)), error))
+                          zoneFile(zonesOf(gardenScene.eye, gardenScene.zones)), error))
     return false;
   return files.write("README.txt", textBytes(kReadme), error);
 }

@@ -123,6 +123,9 @@ const std::vector<Caption>& captions() {
        {"'I COUNT ONLY THE SUNNY HOURS.'", "YOU FOUND UNCLE'S SUNDIAL. THE END - THANK YOU!"}},
       {"msg_sundial_unread", {"A WORN INSCRIPTION. PERHAPS THE NOTE", "IN THE STUDY EXPLAINS IT."}},
       {"cap_roses", {"ROSES, STILL IN BLOOM.", nullptr}},
+      {"msg_rose_race", {"THE SHADOW MOVES ON! PICK A ROSE", "BEFORE THE CLOCK RUNS OUT."}},
+      {"msg_rose", {"YOU PICK A ROSE JUST IN TIME.", "UNCLE TOBIAS WOULD BE PLEASED."}},
+      {"msg_too_late", {"TOO LATE - THE SHADOW HAS MOVED ON.", "READ THE SUNDIAL TO TRY AGAIN."}},
   };
   return list;
 }
