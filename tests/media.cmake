@@ -9,6 +9,10 @@ panoplay_add_test(media_dct_test
   SOURCES media/huffman_test.cpp media/dct_image_test.cpp media/warp_file_test.cpp
   LIBS media_test_support panoplay_data)
 
+# Animation blocks: the square decoder and the frame walk over hand-built files.
+panoplay_add_test(media_animation_test SOURCES media/animation_block_test.cpp
+  LIBS media_test_support panoplay_data)
+
 panoplay_add_test(media_faces_test SOURCES media/cube_faces_test.cpp LIBS panoplay_media)
 
 panoplay_add_test(media_tools_test
