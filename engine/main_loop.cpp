@@ -110,7 +110,7 @@ bool Engine::LoadAndRunScript(const char* directory, const char* fileName) {
 void Engine::UpdateFrame() {
   const uint32_t start = GetTicks();
   if (frameCallback_ && frameCallback_(this) == 1) return;
-  stepWarpAnimations();
+  UpdateAnimBlocks();
   if (currentWarpHasScene()) {
     renderWarp();
     composeSprites();
