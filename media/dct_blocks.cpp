@@ -8,6 +8,8 @@
 #include "media/dct_quant.h"
 #include "media/huffman_decoder.h"
 #include "media/inverse_transform.h"
+#include "media/machine_copies.h"
+#include "media/vector_lanes.h"
 
 namespace media {
 
@@ -19,11 +21,13 @@ constexpr int32_t kKeep5 = 0xF80000, kKeep6 = 0xFC0000;
 // Squares decoded and transformed together.
 constexpr int kSquaresAtOnce = 8;
 
-// One square's colour: 8 rows of 8 values a channel and a ninth row that takes what row 7
-// passes down, which is never shown (16.16 fixed point).
-struct SquarePlanes {
-  std::array<int32_t, 72> channel[3];
+// The colour of the squares of one batch: lane i of each value is square i, 8 rows of 8
+// values a channel (16.16 fixed point).
+struct BatchPlanes {
+  Lanes channel[3][64];
 };
+
+#define PACK_INLINE inline __attribute__((always_inline))
 
 // Reads the coefficients with a step of 1, so that each one is its coded value.
 void SetUnitSteps(ComponentBlock* blocks, int count) {
@@ -39,67 +43,130 @@ void DequantiseBytes(ComponentBlock& block, const std::array<int32_t, 64>& steps
   }
 }
 
-// The square's samples at (row, column) from the transformed diagonals of the planes:
-// element [t][r] is row r, column t - r (see strip_diagonals.h); the square starts at
-// column x.
-int32_t Sample(const int32_t* diagonals, int x, int row, int column) {
+// The colour model's divisions for the samples -128 ... 127, indexed by sample + 128:
+// trunc(x / 3), trunc(8x / 10), trunc(16x / 10), each times 65536.
+struct DivisionTables {
+  std::array<int32_t, 256> third, eightTenths, sixteenTenths;
+};
+constexpr DivisionTables MakeDivisionTables() {
+  DivisionTables tables{};
+  for (int x = -128; x < 128; ++x) {
+    tables.third[x + 128] = x / 3 * 65536;
+    tables.eightTenths[x + 128] = 8 * x / 10 * 65536;
+    tables.sixteenTenths[x + 128] = 16 * x / 10 * 65536;
+  }
+  return tables;
+}
+constexpr DivisionTables kDivisions = MakeDivisionTables();
+
+// The samples at (row, column) of the square that starts at column x, from the transformed
+// diagonals of the planes: element [t][r] is row r, column t - r (see strip_diagonals.h).
+PACK_INLINE int32_t Sample(const int32_t* diagonals, int x, int row, int column) {
   return diagonals[(x + row + column) * 8 + row];
 }
 
-void ConvertColour(ColourPlanes& transformed, int x, SquarePlanes& planes) {
+// Square `lane` of the batch into 16.16 fixed point (times 65536: the shift of values that
+// may be negative).
+void ConvertColour(ColourPlanes& transformed, int lane, BatchPlanes& planes) {
   const int32_t* luma = transformed.Diagonals(0);
   const int32_t* first = transformed.Diagonals(1);
   const int32_t* second = transformed.Diagonals(2);
+  const int x = 8 * lane;
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 8; ++c) {
-      const int32_t y = Sample(luma, x, r, c) + 128;
+      const int32_t y = (Sample(luma, x, r, c) + 128) * 65536;
       const int32_t u = Sample(first, x, r, c), v = Sample(second, x, r, c);
       const int n = r * 8 + c;
-      // Times 65536: the shift into 16.16 of values that may be negative.
-      planes.channel[kBlue][n] = (y + 2 * u) * 65536;
-      planes.channel[kGreen][n] = (y - u / 3 - 8 * v / 10) * 65536;
-      planes.channel[kRed][n] = (y + 16 * v / 10) * 65536;
+      planes.channel[kBlue][n][lane] = y + u * 2 * 65536;
+      planes.channel[kGreen][n][lane] =
+          y - kDivisions.third[u + 128] - kDivisions.eightTenths[v + 128];
+      planes.channel[kRed][n][lane] = y + kDivisions.sixteenTenths[v + 128];
     }
 }
 
-uint16_t PackPixel(int32_t blue, int32_t green, int32_t red, bool wide) {
-  if (wide) return static_cast<uint16_t>((red >> 19) << 11 | (green >> 18) << 5 | (blue >> 19));
-  return static_cast<uint16_t>((red >> 19) << 10 | (green >> 19) << 5 | (blue >> 19));
+// Clamps every lane to 0 ... kMax.
+PACK_INLINE Lanes Clamp(Lanes v) {
+  const Lanes zero = {}, top = zero + kMax;
+  v = v > zero ? v : zero;
+  return v < top ? v : top;
 }
 
-// Where a pixel's error goes, as offsets in the flat run of values, with weights in 16ths.
-struct Share {
-  int offset;
-  int32_t weight;
-};
-// Rows 0, 2, 4, 6 run left to right, rows 1, 3, 5, 7 right to left. An offset that crosses
-// the left edge lands on column 7 of a row (of the same row for +7 from column 0).
-constexpr std::array<Share, 4> kRightwardShares = {{{1, 7}, {7, 3}, {8, 5}, {9, 1}}};
-constexpr std::array<Share, 4> kLeftwardShares = {{{-1, 7}, {7, 1}, {8, 5}, {9, 3}}};
+PACK_INLINE Lanes PackPixels(const Lanes* v, bool wide) {
+  if (wide) return (v[kRed] >> 19) << 11 | (v[kGreen] >> 18) << 5 | (v[kBlue] >> 19);
+  return (v[kRed] >> 19) << 10 | (v[kGreen] >> 19) << 5 | (v[kBlue] >> 19);
+}
 
-// Clamps, packs and writes the square's pixels with serpentine error diffusion. Column 7
-// passes no error on in either direction.
-void PackSquare(SquarePlanes& planes, uint16_t* out, int pitch, bool wide) {
-  const int32_t keep[3] = {kKeep5, wide ? kKeep6 : kKeep5, kKeep5};
-  for (int r = 0; r < 8; ++r) {
-    const bool rightward = r % 2 == 0;
-    const std::array<Share, 4>& shares = rightward ? kRightwardShares : kLeftwardShares;
-    for (int step = 0; step < 8; ++step) {
-      const int column = rightward ? step : 7 - step;
-      const int n = r * 8 + column;
-      int32_t value[3];
-      for (int ch = 0; ch < 3; ++ch) {
-        value[ch] = std::clamp(planes.channel[ch][n], 0, kMax);
-        planes.channel[ch][n] = value[ch];
-      }
-      out[r * pitch + column] = PackPixel(value[kBlue], value[kGreen], value[kRed], wide);
-      if (column == 7) continue;
-      for (int ch = 0; ch < 3; ++ch) {
-        const int32_t error = value[ch] - (value[ch] & keep[ch]);
-        for (const Share& share : shares)
-          planes.channel[ch][n + share.offset] += (error * share.weight) >> 4;
+// Serpentine error diffusion: rows 0, 2, 4, 6 run from column 0 to 7, rows 1, 3, 5, 7 back.
+// Each pixel but those of column 7 passes its error on, in 16ths, to the pixel after it in
+// its row (7) and to three pixels of the row below: for a rightward row 3 below-left,
+// 5 below, 1 below-right; for a leftward row 1 below-left, 5 below, 3 below-right. The flat
+// run of 9 rows that the shares are counted in folds two of them: the below-left share of
+// column 0 of a rightward row lands on column 7 of its own row (before that pixel is
+// written), and from column 0 of a leftward row the share to the pixel after and the
+// below-left one land on pixels already written, as do the shares of row 7 (on a ninth row
+// never shown). Clamped and packed row `r` of every square goes to packed[column].
+template <bool kRightward>
+PACK_INLINE void PackRow(const BatchPlanes& planes, int r, const Lanes* keep, Lanes (*below)[8],
+                         bool wide, Lanes* packed) {
+  Lanes row[3][8];
+  for (int ch = 0; ch < 3; ++ch)
+    for (int c = 0; c < 8; ++c) {
+      row[ch][c] = planes.channel[ch][r * 8 + c] + below[ch][c];
+      below[ch][c] = Lanes{};
+    }
+  Lanes after[3] = {};  // share for the next pixel of the row
+  for (int step = 0; step < 8; ++step) {
+    const int c = kRightward ? step : 7 - step;
+    Lanes v[3];
+    for (int ch = 0; ch < 3; ++ch) v[ch] = Clamp(row[ch][c] + after[ch]);
+    packed[c] = PackPixels(v, wide);
+    if (c == 7) {
+      after[0] = after[1] = after[2] = Lanes{};
+      continue;
+    }
+    for (int ch = 0; ch < 3; ++ch) {
+      const Lanes e = v[ch] - (v[ch] & keep[ch]);
+      // 7, 5 and 3 times e by shifts: no machine without SSE4.1 multiplies 32-bit lanes.
+      const Lanes e3 = (e << 1) + e;
+      after[ch] = ((e << 3) - e) >> 4;
+      below[ch][c] += ((e << 2) + e) >> 4;
+      if (kRightward) {
+        below[ch][c + 1] += e >> 4;
+        if (c == 0) {
+          row[ch][7] += e3 >> 4;
+        } else {
+          below[ch][c - 1] += e3 >> 4;
+        }
+      } else {
+        below[ch][c + 1] += e3 >> 4;
+        if (c > 0) below[ch][c - 1] += e >> 4;
       }
     }
+  }
+}
+
+// Writes the packed row of each square of the batch that is to be painted (null: not).
+PACK_INLINE void WriteRow(const Lanes* packed, uint16_t* const* squares, int count, int offset) {
+  for (int lane = 0; lane < count; ++lane) {
+    if (!squares[lane]) continue;
+    uint16_t* out = squares[lane] + offset;
+    for (int c = 0; c < 8; ++c) out[c] = static_cast<uint16_t>(packed[c][lane]);
+  }
+}
+
+// Packs the `count` squares of the batch into their places (null: not painted). Cloned for
+// machines with wide vectors; the same result on every machine.
+MEDIA_MACHINE_COPIES void PackSquares(const BatchPlanes& planes, uint16_t* const* squares,
+                                      int count, int pitch, bool wide) {
+  const Lanes zero = {};
+  const Lanes keep[3] = {zero + kKeep5, zero + (wide ? kKeep6 : kKeep5), zero + kKeep5};
+  Lanes below[3][8] = {};  // shares for the next row
+  Lanes packed[8];
+  for (int r = 0; r < 8; r += 2) {
+    PackRow<true>(planes, r, keep, below, wide, packed);
+    WriteRow(packed, squares, count, r * pitch);
+    PackRow<false>(planes, r + 1, keep, below, wide, packed);
+    WriteRow(packed, squares, count, (r + 1) * pitch);
   }
 }
 
@@ -126,7 +193,7 @@ DctBlocksStatus DecodeDctBlocks(uint16_t* image, size_t imagePixels, const uint3
   ComponentBlock blocks[3 * kSquaresAtOnce] = {};
   SetUnitSteps(blocks, 3 * kSquaresAtOnce);
   ColourPlanes transformed(8 * kSquaresAtOnce);
-  SquarePlanes planes{};
+  BatchPlanes planes{};
   for (int first = 0; first < count; first += kSquaresAtOnce) {
     const int wanted = std::min(kSquaresAtOnce, count - first);
     const int decoded = reader.DecodeComponents(3 * wanted, blocks) / 3;
@@ -136,12 +203,13 @@ DctBlocksStatus DecodeDctBlocks(uint16_t* image, size_t imagePixels, const uint3
       DequantiseBytes(blocks[3 * i + 2], steps.chroma);
     }
     TransformPixelBlocks(blocks, decoded, transformed, 0);
+    uint16_t* squares[kSquaresAtOnce];
     for (int i = 0; i < decoded; ++i) {
       const uint32_t position = positions[first + i];
-      if (!SquareFits(position, pitch, imagePixels)) continue;
-      ConvertColour(transformed, 8 * i, planes);
-      PackSquare(planes, image + position, pitch, wide);
+      squares[i] = SquareFits(position, pitch, imagePixels) ? image + position : nullptr;
+      ConvertColour(transformed, i, planes);
     }
+    PackSquares(planes, squares, decoded, pitch, wide);
     if (decoded < wanted) return DctBlocksStatus::Damaged;
   }
   return DctBlocksStatus::Complete;
