@@ -28,9 +28,10 @@ struct ToolRun {
 class WarpTools : public testing::Test {
  protected:
   void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("warp_tools_" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // Inside the build tree, so that the same test of another build running at the same time
+    // has a folder of its own.
+    directory_ = fs::path(PANOPLAY_BINARY_DIR) / "warp_tools" /
+                 testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(directory_);
   }
   void TearDown() override { fs::remove_all(directory_); }
