@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/stream.h"
+#include "engine/anim_block.h"
 #include "engine/clock.h"
 #include "engine/engine_interface.h"
 #include "engine/engine_log.h"
@@ -276,6 +278,9 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   const std::array<SpriteZoneState, SpriteZoneCount>& spriteZoneStates() const {
     return spriteZoneStates_;
   }
+  // The current warp's animation blocks, in file order, and their names.
+  const std::vector<AnimBlock>& animBlocks() const { return animBlocks_; }
+  const std::vector<media::AnimBlockName>& animBlockNames() const { return animNames_; }
   // Whether the shape's angular rectangle holds the direction (bounds inclusive; a shape
   // wider than half a turn is the rest of the circle, across north).
   static bool hitTest(const script::ZoneShape& shape, float yaw, float pitch);
@@ -330,7 +335,6 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   bool currentWarpHasScene() const;
   bool currentWarpIsFlat() const;
   void runZonePasses();
-  void stepWarpAnimations();
   void composeSprites();
   void drawZoneEditor();
   void drawOverlay(bool opaqueText);
@@ -350,6 +354,15 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   void freeWarpResources();
   void freeImages();
   int findSprite(const char* spriteName) const;  // -1 when no sprite has the name
+
+  // Animation blocks (anim_blocks.cpp).
+  void loadAnimationList();                   // the current warp file's blocks, none playing
+  int findAnimBlock(const char* name) const;  // -1 when the warp has no block of that name
+  // Decodes the block's next frame into the scene buffer; false when the block has ended.
+  bool showNextAnimFrame(AnimBlock& block);
+  void endAnimBlock(AnimBlock& block);  // stops it and sets its variable
+  // Shows the next frame of every playing block whose interval has passed.
+  void UpdateAnimBlocks();
 
   // Sprites, cursors and lens flare.
   using FrameLoader = std::function<bool(Image* image, int frame)>;
@@ -444,8 +457,10 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   script::Script script_;
   script::CompileTimes compileTimes_;
   int currentWarp_ = -1;
-  std::unique_ptr<Stream> warpStream_;  // the current warp's file
-  std::string scriptPath_;              // the script loaded last, as a path to its file
+  std::unique_ptr<Stream> warpStream_;           // the current warp's file
+  std::vector<media::AnimBlockName> animNames_;  // its animation blocks
+  std::vector<AnimBlock> animBlocks_;
+  std::string scriptPath_;  // the script loaded last, as a path to its file
   // When an error message that ends the script is kept in scriptError_: while a script
   // loads (kept only when the load fails) and while it runs.
   enum class ErrorWatch { Off, Loading, Running };

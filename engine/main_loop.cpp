@@ -127,7 +127,7 @@ bool Engine::LoadAndRunScript(const char* directory, const char* fileName) {
 void Engine::UpdateFrame() {
   const uint32_t start = GetTicks();
   if (frameCallback_ && frameCallback_(this) == 1) return;
-  stepWarpAnimations();
+  UpdateAnimBlocks();
   // Also when the current warp's file did not load: the scene buffers keep what they held,
   // and the cursor, the sprites and a fade are still drawn over them.
   if (hasCurrentWarp()) {

@@ -1,5 +1,5 @@
-// The sound, movie and animation-block operations. Sounds go to the engine's sound system
-// with the engine's ticks and the current view; the movie players come with the movie work.
+// The sound and movie operations. Sounds go to the engine's sound system with the engine's
+// ticks and the current view; the movie players come with the movie work.
 
 #include "engine/engine.h"
 
@@ -42,11 +42,6 @@ void Engine::SetMusicVolume(float volume, uint8_t is3D, float yaw, float pitch) 
 bool Engine::PlayMovie(const char* /*fileName*/, int /*soundTrack*/, int /*loopCount*/) {
   return false;
 }
-
-void Engine::PlayAnimBlock(const char* /*name*/, const char* /*secondName*/, float /*value*/,
-                           float /*rate*/) {}
-
-void Engine::StopAnimBlock(const char* /*name*/, int /*flag*/) {}
 
 // Positional sounds follow the view, finished sounds replay or end; the step times itself
 // on the engine's clock for the overlay.

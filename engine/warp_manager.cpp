@@ -148,8 +148,7 @@ int Engine::enterWarp() {
   // Opening the zone file may have switched to a package's link warp: that warp has been
   // entered instead.
   if (warpEntries_ != entries || currentWarp_ != index) return 1;
-  // The warp's animation list (CountAnimationBlocks over the warp stream) is loaded here
-  // once animation blocks are read.
+  loadAnimationList();
   for (script::ZoneShape& shape : script_.warps()[slot].shapes) {
     shape.hitState = shape.hit = shape.previousHit = 0;
   }
@@ -175,11 +174,9 @@ bool Engine::currentWarpIsFlat() const {
          script_.warps()[static_cast<size_t>(currentWarp_)].state == WarpFlat;
 }
 
-void Engine::stepWarpAnimations() {
-  // Animation blocks arrive with the movie player.
-}
-
 void Engine::freeWarpResources() {
+  animNames_.clear();
+  animBlocks_.clear();
   warpStream_.reset();
 }
 

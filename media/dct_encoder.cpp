@@ -32,6 +32,18 @@ void SplitBlock(const uint8_t* rgb, int width, int x, float* luma, float* cb, fl
     }
 }
 
+// The animation frames' colour model (see dct_blocks.h), inverted: Y = 0.3 R + 0.6 G + 0.1 B,
+// u = (B - Y) / 2, v = (R - Y) / 1.6; luma centred on 0.
+void SplitSquare(const uint8_t* rgb, float* luma, float* u, float* v) {
+  for (int i = 0; i < 64; ++i) {
+    const float red = rgb[i * 3], green = rgb[i * 3 + 1], blue = rgb[i * 3 + 2];
+    const float y = 0.3f * red + 0.6f * green + 0.1f * blue;
+    luma[i] = y - 128.0f;
+    u[i] = (blue - y) / 2.0f;
+    v[i] = (red - y) / 1.6f;
+  }
+}
+
 int32_t Clamp(int32_t v, int32_t low, int32_t high) {
   return v < low ? low : (v > high ? high : v);
 }
@@ -47,7 +59,8 @@ int SizeOf(int32_t v) {
   return size;
 }
 
-void EncodeComponent(const float* samples, const std::array<int32_t, 64>& steps,
+// Codes one component block; AC values are clamped to -acLimit ... acLimit.
+void EncodeComponent(const float* samples, const std::array<int32_t, 64>& steps, int32_t acLimit,
                      BlockStreams& out) {
   float coefficients[64];
   ForwardTransform(samples, coefficients);
@@ -61,7 +74,7 @@ void EncodeComponent(const float* samples, const std::array<int32_t, 64>& steps,
   while (last > 0 && coded[last] == 0) --last;
   int run = 0;
   for (int k = 1; k <= last; ++k) {
-    const int32_t value = Clamp(coded[k], -32767, 32767);
+    const int32_t value = Clamp(coded[k], -acLimit, acLimit);
     if (value == 0) {
       ++run;
       continue;
@@ -84,24 +97,8 @@ void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
   out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
-}  // namespace
-
-std::vector<uint8_t> EncodeDctImage(const uint8_t* rgb, DctLayout layout, int32_t quality,
-                                    const EncodeProgress& progress) {
-  const QuantSteps steps = MakeQuantSteps(quality);
-  const int width = LayoutWidth(layout), strips = LayoutHeight(layout) / 8;
-  BlockStreams streams;
-  for (int strip = 0; strip < strips; ++strip) {
-    const uint8_t* rows = rgb + static_cast<size_t>(strip) * 8 * width * 3;
-    for (int x = 0; x < width; x += 8) {
-      float luma[64], cb[64], cr[64];
-      SplitBlock(rows, width, x, luma, cb, cr);
-      EncodeComponent(luma, steps.luma, streams);
-      EncodeComponent(cb, steps.chroma, streams);
-      EncodeComponent(cr, steps.chroma, streams);
-    }
-    if (progress) progress(strip + 1, strips);
-  }
+// The payload of the symbols and the two bit streams.
+std::vector<uint8_t> AssemblePayload(const BlockStreams& streams) {
   const std::vector<uint8_t> huffman =
       EncodeHuffmanBlock(streams.symbols.data(), streams.symbols.size());
   std::vector<uint8_t> payload;
@@ -114,6 +111,44 @@ std::vector<uint8_t> EncodeDctImage(const uint8_t* rgb, DctLayout layout, int32_
   PutLe32(payload, static_cast<uint32_t>(streams.dc.bytes().size()));
   Append(payload, streams.dc.bytes());
   return payload;
+}
+
+// The largest AC value each coding keeps: 15 bits in a whole image, a signed byte in an
+// animation frame.
+constexpr int32_t kImageAcLimit = 32767, kSquareAcLimit = 127;
+
+}  // namespace
+
+std::vector<uint8_t> EncodeDctImage(const uint8_t* rgb, DctLayout layout, int32_t quality,
+                                    const EncodeProgress& progress) {
+  const QuantSteps steps = MakeQuantSteps(quality);
+  const int width = LayoutWidth(layout), strips = LayoutHeight(layout) / 8;
+  BlockStreams streams;
+  for (int strip = 0; strip < strips; ++strip) {
+    const uint8_t* rows = rgb + static_cast<size_t>(strip) * 8 * width * 3;
+    for (int x = 0; x < width; x += 8) {
+      float luma[64], cb[64], cr[64];
+      SplitBlock(rows, width, x, luma, cb, cr);
+      EncodeComponent(luma, steps.luma, kImageAcLimit, streams);
+      EncodeComponent(cb, steps.chroma, kImageAcLimit, streams);
+      EncodeComponent(cr, steps.chroma, kImageAcLimit, streams);
+    }
+    if (progress) progress(strip + 1, strips);
+  }
+  return AssemblePayload(streams);
+}
+
+std::vector<uint8_t> EncodeDctBlocks(const std::vector<RgbSquare>& squares, int32_t quality) {
+  const QuantSteps steps = MakeQuantSteps(quality);
+  BlockStreams streams;
+  for (const RgbSquare& square : squares) {
+    float luma[64], u[64], v[64];
+    SplitSquare(square.data(), luma, u, v);
+    EncodeComponent(luma, steps.luma, kSquareAcLimit, streams);
+    EncodeComponent(u, steps.chroma, kSquareAcLimit, streams);
+    EncodeComponent(v, steps.chroma, kSquareAcLimit, streams);
+  }
+  return AssemblePayload(streams);
 }
 
 }  // namespace media

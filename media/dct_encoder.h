@@ -1,6 +1,7 @@
 #pragma once
 // The encoder: a whole RGB picture into a DctPayload that DecodeDctImage turns back.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -17,5 +18,12 @@ using EncodeProgress = std::function<void(int done, int total)>;
 // format's ranges (DC: a signed byte; AC: 15 bits) are clamped.
 std::vector<uint8_t> EncodeDctImage(const uint8_t* rgb, DctLayout layout, int32_t quality,
                                     const EncodeProgress& progress);
+
+// An 8 x 8 square of pixels, 3 bytes R, G, B each, row after row.
+using RgbSquare = std::array<uint8_t, 8 * 8 * 3>;
+
+// Codes squares for an animation frame (see dct_blocks.h: its colour model, and coded values
+// kept in a signed byte, to which they are clamped), in the order given, at `quality`.
+std::vector<uint8_t> EncodeDctBlocks(const std::vector<RgbSquare>& squares, int32_t quality);
 
 }  // namespace media

@@ -1,5 +1,7 @@
 #include "media/huffman_decoder.h"
 
+#include <algorithm>
+
 namespace media {
 
 namespace {
@@ -15,12 +17,18 @@ HuffmanTree BuildHuffmanTree(const std::array<uint8_t, 256>& counts) {
   for (int i = 0; i < 256; ++i) count[i] = counts[i];
   count[kEndOfStreamSymbol] = 1;
   count[kSentinel] = kSentinelCount;
+  // The nodes whose count is not 0, in ascending order: the only ones a scan of all nodes
+  // below `next` would look at. A merged node is the highest so far, so it goes last.
+  std::array<uint16_t, kNodeCount> live;
+  int liveCount = 0;
+  for (int node = 0; node <= kEndOfStreamSymbol; ++node)
+    if (count[node] != 0) live[liveCount++] = static_cast<uint16_t>(node);
 
   HuffmanTree tree;
   for (int next = kEndOfStreamSymbol + 1; next < kSentinel; ++next) {
     int smallest = kSentinel, second = kSentinel;
-    for (int node = 0; node < next; ++node) {
-      if (count[node] == 0) continue;
+    for (int i = 0; i < liveCount; ++i) {
+      const int node = live[i];
       if (count[node] < count[smallest]) {
         second = smallest;
         smallest = node;
@@ -35,6 +43,11 @@ HuffmanTree BuildHuffmanTree(const std::array<uint8_t, 256>& counts) {
     count[next] = count[smallest] + count[second];
     tree.child[next] = {static_cast<uint16_t>(smallest), static_cast<uint16_t>(second)};
     count[smallest] = count[second] = 0;
+    liveCount = static_cast<int>(
+        std::remove_if(live.begin(), live.begin() + liveCount,
+                       [&](uint16_t node) { return node == smallest || node == second; }) -
+        live.begin());
+    live[liveCount++] = static_cast<uint16_t>(next);
   }
   // 257 leaves need at most 256 merges, so the loop always ends by the rule above.
   tree.root = kSentinel - 1;
@@ -70,17 +83,25 @@ int LongestCode(const HuffmanTree& tree, int node) {
   return 1 + (zero > one ? zero : one);
 }
 
+// Fills the entries of every code below `node`, reached after `used` bits that read as
+// `bits`: a symbol (or, at the lookup's depth, an inner node) takes all the entries whose low
+// `used` bits are its code.
+void FillLookup(const HuffmanTree& tree, int node, uint32_t bits, int used,
+                std::vector<HuffmanDecoder::LookupEntry>& lookup) {
+  if (node > kEndOfStreamSymbol && used < HuffmanDecoder::kLookupBits) {
+    FillLookup(tree, tree.child[node][0], bits, used + 1, lookup);
+    FillLookup(tree, tree.child[node][1], bits | 1u << used, used + 1, lookup);
+    return;
+  }
+  const HuffmanDecoder::LookupEntry entry{static_cast<uint16_t>(node), static_cast<uint8_t>(used)};
+  for (size_t at = bits; at < lookup.size(); at += size_t{1} << used) lookup[at] = entry;
+}
+
 }  // namespace
 
 void HuffmanDecoder::BuildLookup() {
   lookup_.assign(size_t{1} << kLookupBits, LookupEntry{});
-  for (uint32_t bits = 0; bits < lookup_.size(); ++bits) {
-    int node = tree_.root;
-    int used = 0;
-    while (node > kEndOfStreamSymbol && used < kLookupBits)
-      node = tree_.child[node][bits >> used++ & 1];
-    lookup_[bits] = {static_cast<uint16_t>(node), static_cast<uint8_t>(used)};
-  }
+  FillLookup(tree_, tree_.root, 0, 0, lookup_);
 }
 
 bool HuffmanDecoder::Begin(const uint8_t* source, size_t length, SymbolReader& reader) {

@@ -1,5 +1,7 @@
 #include "media/warp_writer.h"
 
+#include <algorithm>
+
 namespace media {
 
 namespace {
@@ -39,6 +41,34 @@ std::vector<uint8_t> MakeImageWarpFile(DctLayout layout, int32_t quality,
   const std::vector<uint8_t> body = MakeImageChunkBody(quality, payload);
   return MakeWarpFile(
       {layout == DctLayout::Cube ? MakeChunk("STWP", body) : MakeChunk("STPC", body)});
+}
+
+std::vector<uint8_t> MakeFrameChunk(const std::vector<uint32_t>& positions, int32_t quality,
+                                    const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> body;
+  if (!positions.empty()) {
+    PutLe32(body, static_cast<uint32_t>(positions.size()));
+    for (uint32_t position : positions) PutLe32(body, position);
+    const std::vector<uint8_t> image = MakeImageChunkBody(quality, payload);
+    body.insert(body.end(), image.begin(), image.end());
+  }
+  return MakeChunk("FRAM", body);
+}
+
+std::vector<uint8_t> MakeAnimationBlockChunk(const std::string& name,
+                                             const std::vector<std::vector<uint8_t>>& frames,
+                                             int32_t loopFrom) {
+  std::vector<uint8_t> body(32, 0);
+  std::copy_n(name.begin(), std::min<size_t>(name.size(), 31), body.begin());
+  PutLe32(body, static_cast<uint32_t>(frames.size()));
+  for (const auto& frame : frames) body.insert(body.end(), frame.begin(), frame.end());
+  if (loopFrom >= 0) {
+    std::vector<uint8_t> target;
+    PutLe32(target, static_cast<uint32_t>(loopFrom));
+    const std::vector<uint8_t> jump = MakeChunk("JUMP", target);
+    body.insert(body.end(), jump.begin(), jump.end());
+  }
+  return MakeChunk("ANWP", body);
 }
 
 }  // namespace media

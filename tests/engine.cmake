@@ -17,6 +17,7 @@ panoplay_add_test(engine_warps_test
           ${CMAKE_CURRENT_LIST_DIR}/engine/zones_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/engine/input_steps_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/engine/open_by_name_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/engine/anim_blocks_test.cpp
   LIBS panoplay_engine panoplay_media)
 
 # Sprites, cursor pictures, the lens flare, the fade and their commands on the headless engine.

@@ -9,6 +9,10 @@ panoplay_add_test(media_dct_test
   SOURCES media/huffman_test.cpp media/dct_image_test.cpp media/warp_file_test.cpp
   LIBS media_test_support panoplay_data)
 
+# Animation blocks: the square decoder and the frame walk over hand-built files.
+panoplay_add_test(media_animation_test SOURCES media/animation_block_test.cpp
+  LIBS media_test_support panoplay_data)
+
 panoplay_add_test(media_faces_test SOURCES media/cube_faces_test.cpp LIBS panoplay_media)
 
 panoplay_add_test(media_tools_test
@@ -19,10 +23,10 @@ add_dependencies(media_tools_test panotool)
 # The decoder built with only its copies for processors without AVX2, and with only its AVX2
 # copies, must give the same pixels as the reference.
 panoplay_add_test(media_baseline_test
-  SOURCES media/dct_image_test.cpp media/reference_decoder.cpp media/natural_picture.cpp
-          media/test_pictures.cpp
+  SOURCES media/dct_image_test.cpp media/animation_block_test.cpp media/reference_decoder.cpp
+          media/natural_picture.cpp media/test_pictures.cpp
   LIBS panoplay_media_baseline panoplay_data)
 panoplay_add_test(media_avx2_test
-  SOURCES media/dct_image_test.cpp media/reference_decoder.cpp media/natural_picture.cpp
-          media/test_pictures.cpp media/require_avx2.cpp
+  SOURCES media/dct_image_test.cpp media/animation_block_test.cpp media/reference_decoder.cpp
+          media/natural_picture.cpp media/test_pictures.cpp media/require_avx2.cpp
   LIBS panoplay_media_avx2 panoplay_data)

@@ -3,8 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "media/cube_faces.h"
@@ -13,6 +11,7 @@
 #include "tools/arguments.h"
 #include "tools/command.h"
 #include "tools/imageio/image_io.h"
+#include "tools/warp_files.h"
 
 namespace {
 
@@ -73,21 +72,6 @@ bool CubeFromPanorama(const std::string& path, std::vector<uint8_t>& cube, std::
   return true;
 }
 
-// Writes through a temporary file renamed into place, so a failure leaves no half file.
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) return false;
-  }
-  std::error_code failure;
-  std::filesystem::rename(temporary, path, failure);
-  if (failure) std::filesystem::remove(temporary, failure);
-  return !failure;
-}
-
 int Run(const std::vector<std::string>& args) {
   CLI::App app{
       "Codes pictures (PNG or TGA) into a warp file: --cube takes six 512 x 512 faces in the "
@@ -132,7 +116,7 @@ int Run(const std::vector<std::string>& args) {
         std::cerr << "warp-encode: coding " << percent << "%\n";
       });
   const std::vector<uint8_t> file = media::MakeImageWarpFile(layout, quality, payload);
-  if (!WriteFile(out, file)) return Fail(out + ": cannot write the warp file");
+  if (!panotool::WriteFileReplacing(out, file)) return Fail(out + ": cannot write the warp file");
   std::cout << out << ": " << (layout == DctLayout::Cube ? "cube" : "flat") << ", quality "
             << quality << ", " << file.size() << " bytes\n";
   return 0;

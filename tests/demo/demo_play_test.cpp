@@ -210,4 +210,59 @@ TEST_F(DemoPlay, FramesChangeWithTheViewAndTheScene) {
       }
 }
 
+// Summed absolute differences of two frames inside the rectangle [x0, x1) x [y0, y1), and
+// outside it and `other`.
+struct AreaDifference {
+  double inside = 0, outside = 0;
+};
+AreaDifference areaDifference(const std::string& a, const std::string& b, const int (&area)[4],
+                              const int (&other)[4]) {
+  imageio::RgbImage first, second;
+  std::string error;
+  EXPECT_TRUE(imageio::readImage(a, first, error)) << error;
+  EXPECT_TRUE(imageio::readImage(b, second, error)) << error;
+  AreaDifference sums;
+  if (first.pixels.size() != second.pixels.size()) return {-1, -1};
+  const auto within = [](const int(&r)[4], int x, int y) {
+    return x >= r[0] && x < r[2] && y >= r[1] && y < r[3];
+  };
+  for (int y = 0; y < first.height; ++y)
+    for (int x = 0; x < first.width; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const size_t i = (static_cast<size_t>(y) * first.width + x) * first.channels + c;
+        const double d = std::abs(int(first.pixels[i]) - int(second.pixels[i]));
+        if (within(area, x, y)) {
+          sums.inside += d;
+        } else if (!within(other, x, y)) {
+          sums.outside += d;
+        }
+      }
+  return sums;
+}
+
+// In the close-up of the note the candle's flame flickers on while nothing else moves, and
+// the seal, pressed once, marks the note read.
+TEST_F(DemoPlay, TheNotesCandleFlickersAndItsSealIsPressedOnce) {
+  const RunResult run = play(turn(10, -60, 0) + click(60), 130, "frames");
+  EXPECT_EQ(variables(run).at("NoteRead"), "1");
+  const auto frame = [this](int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frames/frame_%06d.png", number);
+    return demo_.tree(name);
+  };
+  const int flame[4] = {584, 352, 632, 408}, seal[4] = {224, 384, 288, 448};
+  // The flame: a new picture every few frames, the seal done by the end of the run.
+  int flameChanges = 0;
+  for (int number = 100; number < 128; number += 4) {
+    const AreaDifference step = areaDifference(frame(number), frame(number + 4), flame, seal);
+    EXPECT_EQ(step.outside, 0.0) << "frames " << number << " and " << number + 4;
+    flameChanges += step.inside > 0;
+    EXPECT_EQ(areaDifference(frame(number), frame(number + 4), seal, flame).inside, 0.0)
+        << "the seal stays as it was pressed";
+  }
+  EXPECT_GE(flameChanges, 4);
+  EXPECT_GT(areaDifference(frame(70), frame(128), seal, flame).inside, 0.0)
+      << "the seal was pressed while the note was shown";
+}
+
 }  // namespace

@@ -193,4 +193,88 @@ std::vector<uint16_t> ReferenceDecode(const std::vector<uint8_t>& payload, int32
   return out;
 }
 
+std::vector<std::vector<uint16_t>> ReferenceDecodeSquares(const std::vector<uint8_t>& payload,
+                                                          int32_t quality, int count,
+                                                          int pixelBits) {
+  const uint8_t* p = payload.data();
+  const uint32_t l = Le32(p);
+  const std::vector<uint8_t> symbols = ReferenceExpand(p + 8, l);
+  const uint32_t c = Le32(p + 8 + l);
+  PlainBits ac{p + 12 + l}, dc{p + 16 + l + c};
+  size_t next = 0;
+  const std::array<int32_t, 64> ql = Quant(quality, true), qc = Quant(quality, false);
+  // One component: its 64 bytes in zig-zag order, then dequantised and transformed.
+  const auto component = [&](const std::array<int32_t, 64>& q, int32_t* co) {
+    int8_t bytes[64] = {};
+    bytes[0] = static_cast<int8_t>(dc.Field(8));
+    int k = 1;
+    while (k != 64) {
+      const int s = symbols[next++];
+      if (s == 0) break;
+      if (s == 0xF0) {
+        k += 16;
+        continue;
+      }
+      k += s >> 4;
+      const int n = s & 15;
+      int32_t v = static_cast<int32_t>(ac.Field(n));
+      if (n > 0 && !(v >> (n - 1) & 1)) v = v - (1 << n) + 1;
+      bytes[k] = static_cast<int8_t>(v & 0xFF);
+      ++k;
+    }
+    for (int j = 0; j < 64; ++j) co[kZz[j]] = bytes[j] * q[kZz[j]];
+    for (int i = 0; i < 8; ++i) Idct1(co + i, 8);
+    for (int i = 0; i < 8; ++i) Idct1(co + 8 * i, 1);
+    for (int i = 0; i < 64; ++i) co[i] = Limit(co[i]);
+  };
+  const bool wide = pixelBits == 16;
+  std::vector<std::vector<uint16_t>> squares;
+  int32_t plane[3][72] = {};  // blue, green, red
+  for (int b = 0; b < count; ++b) {
+    int32_t y[64], u[64], v[64];
+    component(ql, y);
+    component(qc, u);
+    component(qc, v);
+    for (int i = 0; i < 64; ++i) {
+      const int32_t luma = y[i] + 128;
+      plane[0][i] = (luma + 2 * u[i]) * 65536;
+      plane[1][i] = (luma - u[i] / 3 - 8 * v[i] / 10) * 65536;
+      plane[2][i] = (luma + 16 * v[i] / 10) * 65536;
+    }
+    std::vector<uint16_t> out(64);
+    for (int r = 0; r < 8; ++r)
+      for (int step = 0; step < 8; ++step) {
+        const int col = r % 2 == 0 ? step : 7 - step;
+        const int n = r * 8 + col;
+        int32_t w[3];
+        for (int ch = 0; ch < 3; ++ch) {
+          int32_t& here = plane[ch][n];
+          here = here < 0 ? 0 : here > 0xFF0000 ? 0xFF0000 : here;
+          w[ch] = here;
+        }
+        out[n] =
+            static_cast<uint16_t>(wide ? (w[2] >> 19) << 11 | (w[1] >> 18) << 5 | (w[0] >> 19)
+                                       : (w[2] >> 19) << 10 | (w[1] >> 19) << 5 | (w[0] >> 19));
+        if (col == 7) continue;
+        for (int ch = 0; ch < 3; ++ch) {
+          const int32_t m = (ch == 1 && wide) ? 0xFC0000 : 0xF80000;
+          const int32_t e = w[ch] - (w[ch] & m);
+          if (r % 2 == 0) {
+            plane[ch][n + 1] += (e * 7) >> 4;
+            plane[ch][n + 7] += (e * 3) >> 4;
+            plane[ch][n + 8] += (e * 5) >> 4;
+            plane[ch][n + 9] += (e * 1) >> 4;
+          } else {
+            plane[ch][n - 1] += (e * 7) >> 4;
+            plane[ch][n + 7] += (e * 1) >> 4;
+            plane[ch][n + 8] += (e * 5) >> 4;
+            plane[ch][n + 9] += (e * 3) >> 4;
+          }
+        }
+      }
+    squares.push_back(out);
+  }
+  return squares;
+}
+
 }  // namespace media_test

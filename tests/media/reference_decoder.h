@@ -18,4 +18,11 @@ std::vector<uint16_t> ReferenceDecode(const std::vector<uint8_t>& payload, int32
 // stopping at the end-of-stream symbol or where the block ends.
 std::vector<uint8_t> ReferenceExpand(const uint8_t* block, size_t length);
 
+// Decodes the `count` 8 x 8 squares of an animation frame payload, each into 64 pixels
+// (row after row; 5-6-5 when pixelBits is 16, else 5-5-5), with the frames' byte
+// coefficients, colour model and serpentine error diffusion.
+std::vector<std::vector<uint16_t>> ReferenceDecodeSquares(const std::vector<uint8_t>& payload,
+                                                          int32_t quality, int count,
+                                                          int pixelBits);
+
 }  // namespace media_test

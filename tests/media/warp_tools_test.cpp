@@ -2,6 +2,7 @@
 // codes and messages.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,9 +28,10 @@ struct ToolRun {
 class WarpTools : public testing::Test {
  protected:
   void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("warp_tools_" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // Inside the build tree, so that the same test of another build running at the same time
+    // has a folder of its own.
+    directory_ = fs::path(PANOPLAY_BINARY_DIR) / "warp_tools" /
+                 testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(directory_);
   }
   void TearDown() override { fs::remove_all(directory_); }
@@ -162,6 +164,135 @@ TEST_F(WarpTools, UsageAndFileErrors) {
       {"warp-decode " + Path("missing.vr") + " " + Path("o.png"), 1, "missing.vr"},
       {"warp-decode " + Path("junk.vr") + " " + Path("o.jpeg"), 2, "o.jpeg"},
       {"warp-decode " + Path("junk.vr") + " " + Path("o.png") + " --bits 24", 2, "bits"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Panotool(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.mentions), std::string::npos) << c.arguments << "\n" << run.output;
+  }
+  EXPECT_FALSE(fs::exists(Path("o.vr")));
+}
+
+// ---- Animation blocks: anim-add, then warp-decode --anim -------------------------------
+
+class AnimTools : public WarpTools {
+ protected:
+  // A flat warp of a natural picture, and frames of it with a coloured 16 x 16 patch.
+  void SetUp() override {
+    WarpTools::SetUp();
+    source_ = media_test::MakeNaturalPicture(640, 480, 5);
+    imageio::RgbImage picture = imageio::makeImage(640, 480, 3);
+    picture.pixels = source_;
+    std::string error;
+    ASSERT_TRUE(imageio::writeImage(Path("scene.png"), picture, error)) << error;
+    ASSERT_EQ(
+        Panotool("warp-encode --quality 75 --flat " + Path("scene.png") + " " + Path("scene.vr"))
+            .status,
+        0);
+    frames_ = {Patched(80, 80, {255, 0, 0}), Patched(88, 80, {255, 0, 0}),
+               Patched(80, 80, {0, 0, 255})};
+    for (size_t k = 0; k < frames_.size(); ++k) {
+      picture.pixels = frames_[k];
+      fs::create_directories(Path("frames"));
+      ASSERT_TRUE(
+          imageio::writeImage(Path("frames/f" + std::to_string(k) + ".png"), picture, error));
+    }
+  }
+  std::vector<uint8_t> Patched(int x, int y, std::array<uint8_t, 3> colour) const {
+    std::vector<uint8_t> rgb = source_;
+    for (int r = y; r < y + 16; ++r)
+      for (int c = x; c < x + 16; ++c)
+        for (int ch = 0; ch < 3; ++ch)
+          rgb[(static_cast<size_t>(r) * 640 + c) * 3 + ch] = colour[ch];
+    return rgb;
+  }
+  std::vector<uint16_t> DecodeAfter(const std::string& warp, int calls, ToolRun* run = nullptr) {
+    const ToolRun decode = Panotool("warp-decode " + Path(warp) + " " + Path("out.raw") +
+                                    " --anim flame --calls " + std::to_string(calls));
+    EXPECT_EQ(decode.status, 0) << decode.output;
+    if (run) *run = decode;
+    return RawPixels(ReadFile("out.raw"));
+  }
+  // The 32 x 24 pixels around the patches, from a picture and from 16-bit pixels.
+  static std::vector<uint8_t> Around(const std::vector<uint8_t>& rgb) {
+    std::vector<uint8_t> out;
+    for (int r = 72; r < 104; ++r)
+      out.insert(out.end(), rgb.begin() + (r * 640 + 72) * 3, rgb.begin() + (r * 640 + 112) * 3);
+    return out;
+  }
+  static std::vector<uint16_t> Around(const std::vector<uint16_t>& pixels) {
+    std::vector<uint16_t> out;
+    for (int r = 72; r < 104; ++r)
+      out.insert(out.end(), pixels.begin() + r * 640 + 72, pixels.begin() + r * 640 + 112);
+    return out;
+  }
+
+  std::vector<uint8_t> source_;
+  std::vector<std::vector<uint8_t>> frames_;
+};
+
+// Looping from frame 1: frames 0, 1, 2, then 1, 2 again; each decoded frame matches its
+// picture around the patches and as a whole.
+TEST_F(AnimTools, ALoopingBlockRoundTrips) {
+  const ToolRun add = Panotool("anim-add " + Path("scene.vr") + " --block flame --fps 12 " +
+                               "--loop-from 1 " + Path("frames") + " " + Path("anim.vr"));
+  ASSERT_EQ(add.status, 0) << add.output;
+  EXPECT_NE(add.output.find("3 frames"), std::string::npos) << add.output;
+  EXPECT_NE(add.output.find("PLAY_ANIMBLOC(flame, VARIABLE, VALUE, 12)"), std::string::npos);
+  EXPECT_LT(ReadFile("anim.vr").size(), ReadFile("scene.vr").size() + 4000)
+      << "only the changed squares are coded\n"
+      << add.output;
+  const std::vector<uint16_t> still = DecodeAfter("anim.vr", 0);
+  const int shown[] = {0, 1, 2, 1, 2};
+  for (int calls = 1; calls <= 5; ++calls) {
+    const std::vector<uint8_t>& frame = frames_[static_cast<size_t>(shown[calls - 1])];
+    const std::vector<uint16_t> pixels = DecodeAfter("anim.vr", calls);
+    EXPECT_GT(media_test::Psnr(Around(frame), Around(pixels), 16), 28.0) << "call " << calls;
+    EXPECT_GT(media_test::Psnr(frame, pixels, 16), 29.0) << "call " << calls;
+    EXPECT_EQ(pixels[300 * 640 + 300], still[300 * 640 + 300]) << "far from the patches";
+  }
+}
+
+// Without --loop-from the block plays once; adding a block of the same name replaces it.
+TEST_F(AnimTools, ABlockWithoutLoopEndsAndTheSameNameIsReplaced) {
+  ASSERT_EQ(Panotool("anim-add " + Path("scene.vr") + " --block flame --fps 5 " +
+                     Path("frames/f0.png") + " " + Path("frames/f2.png") + " " + Path("anim.vr"))
+                .status,
+            0);
+  const ToolRun again = Panotool("anim-add " + Path("anim.vr") + " --block flame --fps 5 " +
+                                 Path("frames/f1.png") + " " + Path("anim.vr"));
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_NE(again.output.find("plays once"), std::string::npos);
+  ToolRun decode;
+  const std::vector<uint16_t> pixels = DecodeAfter("anim.vr", 3, &decode);
+  EXPECT_NE(decode.output.find("ended at call 1"), std::string::npos) << decode.output;
+  EXPECT_GT(media_test::Psnr(Around(frames_[1]), Around(pixels), 16), 28.0);
+}
+
+TEST_F(AnimTools, UsageAndFileErrors) {
+  WritePicture("small.png", 64, 48, 1);
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string mentions;
+  };
+  const std::string scene = Path("scene.vr"), frame = Path("frames/f0.png");
+  const Case cases[] = {
+      {"anim-add --help", 0, "--loop-from"},
+      {"anim-add " + scene + " --fps 5 " + frame + " " + Path("o.vr"), 2, "--block"},
+      {"anim-add " + scene + " --block b " + frame + " " + Path("o.vr"), 2, "--fps"},
+      {"anim-add " + scene + " --block b --fps 5 --loop-from 1 " + frame + " " + Path("o.vr"), 2,
+       "--loop-from 1"},
+      {"anim-add " + scene + " --block " + std::string(32, 'x') + " --fps 5 " + frame + " " +
+           Path("o.vr"),
+       2, "31 bytes"},
+      {"anim-add " + scene + " --block b --fps 5 " + Path("small.png") + " " + Path("o.vr"), 1,
+       "small.png"},
+      {"anim-add " + Path("missing.vr") + " --block b --fps 5 " + frame + " " + Path("o.vr"), 1,
+       "missing.vr"},
+      {"warp-decode " + scene + " " + Path("o.png") + " --anim nothing", 1,
+       "no animation block named 'nothing'"},
+      {"warp-decode " + scene + " " + Path("o.png") + " --calls 2", 2, "--anim"},
   };
   for (const Case& c : cases) {
     const ToolRun run = Panotool(c.arguments);

@@ -10,6 +10,7 @@
 #include "data/package_writer.h"
 #include "media/dct_encoder.h"
 #include "media/warp_writer.h"
+#include "tools/demo/animations.h"
 #include "tools/demo/canvas.h"
 #include "tools/demo/menus.h"
 #include "tools/demo/pictures.h"
@@ -270,7 +271,8 @@ bool writeDemoGame(const std::string& folder, const Progress& progress, std::str
       !files.write(level / "study.zon", zoneFile(zonesOf(study.eye, study.zones)), error))
     return false;
   files.report("scene 2/4: the note");
-  if (!files.write(level / kNoteWarp, pictureWarp(drawNote()), error) ||
+  if (!files.write(level / kNoteWarp,
+                   addNoteAnimations(pictureWarp(drawNoteWithCandle()), kWarpQuality), error) ||
       !files.write(level / "note.zon", zoneFile({wholePicture()}), error))
     return false;
   files.report("scene 3/4: the hall");

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/demo/animations.h"
 #include "tools/demo/menus.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/scenes.h"
@@ -267,9 +268,10 @@ void study(ScriptText& script) {
 
 void note(ScriptText& script) {
   script.line("").line(std::string("[WARP] : ") + kNoteWarp + " , note.zon   ; the note, close up");
-  script.lines({zone(-1), "NoteRead = 1", "STOP_LIGHT()", "SPRITE_SCREEN(2)",
-                "SPRITE_SCREEN(0, msg_note, 320, 462)", zone(0), "[CLIC]", "SPRITE_SCREEN(0)",
-                "GO_BACK"});
+  script.line(zone(-1));
+  addLines(script, noteAnimationLines());
+  script.lines({"STOP_LIGHT()", "SPRITE_SCREEN(2)", "SPRITE_SCREEN(0, msg_note, 320, 462)", zone(0),
+                "[CLIC]", "SPRITE_SCREEN(0)", "GO_BACK"});
 }
 
 void hall(ScriptText& script) {

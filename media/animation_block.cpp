@@ -1,0 +1,164 @@
+#include "media/animation_block.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "data/chunk.h"
+#include "media/dct_blocks.h"
+
+namespace media {
+
+namespace {
+
+constexpr uint32_t kHead = chunkId("HEAD"), kBlock = chunkId("ANWP"), kFrame = chunkId("FRAM"),
+                   kJump = chunkId("JUMP");
+
+uint32_t ReadLe32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// Reads a 32-bit little-endian field; false at the end of the data.
+bool ReadField(Stream& stream, int32_t& value) {
+  uint8_t bytes[4];
+  if (stream.read(bytes, 4) != 4) return false;
+  value = static_cast<int32_t>(ReadLe32(bytes));
+  return true;
+}
+
+// Opens the stream and reads its "HEAD" header; closed again when that fails.
+bool OpenWarpFile(Stream& stream) {
+  if (!stream.open(ModeRead)) return false;
+  uint32_t id, size;
+  if (readChunkHeader(stream, id, size) && id == kHead) return true;
+  stream.close();
+  return false;
+}
+
+// Moves to the chunk after the one at `position` and makes that the next chunk to read.
+void SkipChunkAt(Stream& stream, int32_t& position) {
+  stream.seek(position, SeekBegin);
+  skipChunk(stream);
+  position = static_cast<int32_t>(stream.tell());
+}
+
+// The body of the chunk whose header was just read, cut to what the stream holds.
+std::vector<uint8_t> ReadBody(Stream& stream, uint32_t declared) {
+  const uint32_t at = stream.tell(), total = stream.size();
+  const uint32_t left = total > at ? total - at : 0;
+  std::vector<uint8_t> body(declared < left ? declared : left);
+  body.resize(stream.read(body.data(), static_cast<uint32_t>(body.size())));
+  return body;
+}
+
+// Paints a non-empty "FRAM" body. A square list or payload that does not fit the chunk
+// paints what fits: no square when the list is cut short, the payload as far as it goes.
+void PaintFrame(const std::vector<uint8_t>& body, uint16_t* image, size_t imagePixels, int pitch,
+                int pixelBits) {
+  if (body.size() < 4) return;
+  const uint32_t count = ReadLe32(body.data());
+  const size_t listEnd = 4 + static_cast<size_t>(count) * 4;
+  if (listEnd + 8 > body.size()) return;
+  std::vector<uint32_t> positions(count);
+  for (uint32_t i = 0; i < count; ++i) positions[i] = ReadLe32(body.data() + 4 + 4 * size_t{i});
+  const int32_t quality = static_cast<int32_t>(ReadLe32(body.data() + listEnd));
+  const size_t declared = ReadLe32(body.data() + listEnd + 4);
+  const size_t payloadAt = listEnd + 8;
+  const size_t length = std::min(declared, body.size() - payloadAt);
+  DecodeDctBlocks(image, imagePixels, positions.data(), static_cast<int>(count), pitch,
+                  body.data() + payloadAt, length, quality, pixelBits);
+}
+
+// After the last frame: follows the "JUMP" chunk that should come next. False when there is
+// none, or when its target is not one of the block's frames (such a block would go on
+// without ever showing a frame again: it ends instead).
+bool FollowJump(Stream& stream, AnimPlayPosition& position) {
+  uint32_t id, size;
+  peekChunk(stream, id, size);
+  if (id != kJump) return false;
+  readChunkHeader(stream, id, size);
+  int32_t target;
+  if (!ReadField(stream, target) || target < 0 || target >= position.frameCount) return false;
+  position.framePosition = position.firstFramePosition;
+  stream.seek(position.framePosition, SeekBegin);
+  for (int32_t i = 0; i < target; ++i) {
+    if (!skipChunk(stream)) break;
+    position.framePosition = static_cast<int32_t>(stream.tell());
+  }
+  position.frameIndex = target;
+  return true;
+}
+
+}  // namespace
+
+int CountAnimationBlocks(Stream& stream, AnimBlockName* names) {
+  if (!OpenWarpFile(stream)) return 0;
+  int count = 0;
+  for (;;) {
+    uint32_t id, size;
+    peekChunk(stream, id, size);
+    if (id == kBlock) {
+      if (names) {
+        AnimBlockName& name = names[count];
+        name.fill(0);
+        peekChunkData(stream, name.data(), kAnimBlockNameLength);
+      }
+      ++count;
+    }
+    if (!skipChunk(stream)) break;
+  }
+  stream.close();
+  return count;
+}
+
+bool OpenAnimationBlock(Stream& stream, const char* name, AnimPlayPosition& position) {
+  if (!OpenWarpFile(stream)) return false;
+  for (;;) {
+    uint32_t id, size;
+    peekChunk(stream, id, size);
+    if (id == 0) break;
+    if (id == kBlock) {
+      AnimBlockName stored{};
+      peekChunkData(stream, stored.data(), kAnimBlockNameLength);
+      int32_t frameCount;
+      if (std::strncmp(stored.data(), name, kAnimBlockNameLength) == 0 &&
+          readChunkHeader(stream, id, size) &&
+          stream.read(stored.data(), kAnimBlockNameLength) == kAnimBlockNameLength &&
+          ReadField(stream, frameCount)) {
+        position.frameCount = frameCount;
+        position.frameIndex = 0;
+        position.firstFramePosition = position.framePosition = static_cast<int32_t>(stream.tell());
+        stream.close();
+        return true;
+      }
+    }
+    skipChunk(stream);
+  }
+  stream.close();
+  return false;
+}
+
+bool DecodeNextAnimationFrame(Stream& stream, AnimPlayPosition& position, uint16_t* image,
+                              size_t imagePixels, int pitch, int pixelBits) {
+  if (!stream.open(ModeRead)) return false;
+  stream.seek(position.framePosition, SeekBegin);
+  uint32_t id, size;
+  if (!readChunkHeader(stream, id, size)) id = 0;
+  bool going = true;
+  if (id == kFrame) {
+    if (size != 0) PaintFrame(ReadBody(stream, size), image, imagePixels, pitch, pixelBits);
+    ++position.frameIndex;
+    SkipChunkAt(stream, position.framePosition);
+    if (position.frameIndex == position.frameCount) going = FollowJump(stream, position);
+  } else if (id == 0) {
+    // The block's chunks ran out at the end of the file: it has ended.
+    going = false;
+  } else {
+    SkipChunkAt(stream, position.framePosition);
+  }
+  stream.close();
+  return going;
+}
+
+}  // namespace media

@@ -1,0 +1,218 @@
+#include "media/dct_blocks.h"
+
+#include <algorithm>
+#include <array>
+
+#include "media/colour_planes.h"
+#include "media/dct_payload.h"
+#include "media/dct_quant.h"
+#include "media/huffman_decoder.h"
+#include "media/inverse_transform.h"
+#include "media/machine_copies.h"
+#include "media/vector_lanes.h"
+
+namespace media {
+
+namespace {
+
+constexpr int kBlue = 0, kGreen = 1, kRed = 2;
+constexpr int32_t kMax = 0xFF0000;
+constexpr int32_t kKeep5 = 0xF80000, kKeep6 = 0xFC0000;
+// Squares decoded and transformed together.
+constexpr int kSquaresAtOnce = 8;
+
+// The colour of the squares of one batch: lane i of each value is square i, 8 rows of 8
+// values a channel (16.16 fixed point).
+struct BatchPlanes {
+  Lanes channel[3][64];
+};
+
+#define PACK_INLINE inline __attribute__((always_inline))
+
+// Reads the coefficients with a step of 1, so that each one is its coded value.
+void SetUnitSteps(ComponentBlock* blocks, int count) {
+  for (int i = 0; i < count; ++i) blocks[i].steps.fill(1);
+}
+
+// Keeps the low 8 bits of each coded value as a signed byte, then multiplies it by the
+// decoder's step at its place.
+void DequantiseBytes(ComponentBlock& block, const std::array<int32_t, 64>& steps) {
+  for (int j = 0; j < 64; ++j) {
+    const int8_t coded = static_cast<int8_t>(static_cast<uint8_t>(block.coefficients[j]));
+    block.coefficients[j] = coded * steps[j];
+  }
+}
+
+// The colour model's divisions for the samples -128 ... 127, indexed by sample + 128:
+// trunc(x / 3), trunc(8x / 10), trunc(16x / 10), each times 65536.
+struct DivisionTables {
+  std::array<int32_t, 256> third, eightTenths, sixteenTenths;
+};
+constexpr DivisionTables MakeDivisionTables() {
+  DivisionTables tables{};
+  for (int x = -128; x < 128; ++x) {
+    tables.third[x + 128] = x / 3 * 65536;
+    tables.eightTenths[x + 128] = 8 * x / 10 * 65536;
+    tables.sixteenTenths[x + 128] = 16 * x / 10 * 65536;
+  }
+  return tables;
+}
+constexpr DivisionTables kDivisions = MakeDivisionTables();
+
+// The samples at (row, column) of the square that starts at column x, from the transformed
+// diagonals of the planes: element [t][r] is row r, column t - r (see strip_diagonals.h).
+PACK_INLINE int32_t Sample(const int32_t* diagonals, int x, int row, int column) {
+  return diagonals[(x + row + column) * 8 + row];
+}
+
+// Square `lane` of the batch into 16.16 fixed point (times 65536: the shift of values that
+// may be negative).
+void ConvertColour(ColourPlanes& transformed, int lane, BatchPlanes& planes) {
+  const int32_t* luma = transformed.Diagonals(0);
+  const int32_t* first = transformed.Diagonals(1);
+  const int32_t* second = transformed.Diagonals(2);
+  const int x = 8 * lane;
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) {
+      const int32_t y = (Sample(luma, x, r, c) + 128) * 65536;
+      const int32_t u = Sample(first, x, r, c), v = Sample(second, x, r, c);
+      const int n = r * 8 + c;
+      planes.channel[kBlue][n][lane] = y + u * 2 * 65536;
+      planes.channel[kGreen][n][lane] =
+          y - kDivisions.third[u + 128] - kDivisions.eightTenths[v + 128];
+      planes.channel[kRed][n][lane] = y + kDivisions.sixteenTenths[v + 128];
+    }
+}
+
+// Clamps every lane to 0 ... kMax.
+PACK_INLINE Lanes Clamp(Lanes v) {
+  const Lanes zero = {}, top = zero + kMax;
+  v = v > zero ? v : zero;
+  return v < top ? v : top;
+}
+
+PACK_INLINE Lanes PackPixels(const Lanes* v, bool wide) {
+  if (wide) return (v[kRed] >> 19) << 11 | (v[kGreen] >> 18) << 5 | (v[kBlue] >> 19);
+  return (v[kRed] >> 19) << 10 | (v[kGreen] >> 19) << 5 | (v[kBlue] >> 19);
+}
+
+// Serpentine error diffusion: rows 0, 2, 4, 6 run from column 0 to 7, rows 1, 3, 5, 7 back.
+// Each pixel but those of column 7 passes its error on, in 16ths, to the pixel after it in
+// its row (7) and to three pixels of the row below: for a rightward row 3 below-left,
+// 5 below, 1 below-right; for a leftward row 1 below-left, 5 below, 3 below-right. The flat
+// run of 9 rows that the shares are counted in folds two of them: the below-left share of
+// column 0 of a rightward row lands on column 7 of its own row (before that pixel is
+// written), and from column 0 of a leftward row the share to the pixel after and the
+// below-left one land on pixels already written, as do the shares of row 7 (on a ninth row
+// never shown). Clamped and packed row `r` of every square goes to packed[column].
+template <bool kRightward>
+PACK_INLINE void PackRow(const BatchPlanes& planes, int r, const Lanes* keep, Lanes (*below)[8],
+                         bool wide, Lanes* packed) {
+  Lanes row[3][8];
+  for (int ch = 0; ch < 3; ++ch)
+    for (int c = 0; c < 8; ++c) {
+      row[ch][c] = planes.channel[ch][r * 8 + c] + below[ch][c];
+      below[ch][c] = Lanes{};
+    }
+  Lanes after[3] = {};  // share for the next pixel of the row
+  for (int step = 0; step < 8; ++step) {
+    const int c = kRightward ? step : 7 - step;
+    Lanes v[3];
+    for (int ch = 0; ch < 3; ++ch) v[ch] = Clamp(row[ch][c] + after[ch]);
+    packed[c] = PackPixels(v, wide);
+    if (c == 7) {
+      after[0] = after[1] = after[2] = Lanes{};
+      continue;
+    }
+    for (int ch = 0; ch < 3; ++ch) {
+      const Lanes e = v[ch] - (v[ch] & keep[ch]);
+      // 7, 5 and 3 times e by shifts: no machine without SSE4.1 multiplies 32-bit lanes.
+      const Lanes e3 = (e << 1) + e;
+      after[ch] = ((e << 3) - e) >> 4;
+      below[ch][c] += ((e << 2) + e) >> 4;
+      if (kRightward) {
+        below[ch][c + 1] += e >> 4;
+        if (c == 0) {
+          row[ch][7] += e3 >> 4;
+        } else {
+          below[ch][c - 1] += e3 >> 4;
+        }
+      } else {
+        below[ch][c + 1] += e3 >> 4;
+        if (c > 0) below[ch][c - 1] += e >> 4;
+      }
+    }
+  }
+}
+
+// Writes the packed row of each square of the batch that is to be painted (null: not).
+PACK_INLINE void WriteRow(const Lanes* packed, uint16_t* const* squares, int count, int offset) {
+  for (int lane = 0; lane < count; ++lane) {
+    if (!squares[lane]) continue;
+    uint16_t* out = squares[lane] + offset;
+    for (int c = 0; c < 8; ++c) out[c] = static_cast<uint16_t>(packed[c][lane]);
+  }
+}
+
+// Packs the `count` squares of the batch into their places (null: not painted). Cloned for
+// machines with wide vectors; the same result on every machine.
+MEDIA_MACHINE_COPIES void PackSquares(const BatchPlanes& planes, uint16_t* const* squares,
+                                      int count, int pitch, bool wide) {
+  const Lanes zero = {};
+  const Lanes keep[3] = {zero + kKeep5, zero + (wide ? kKeep6 : kKeep5), zero + kKeep5};
+  Lanes below[3][8] = {};  // shares for the next row
+  Lanes packed[8];
+  for (int r = 0; r < 8; r += 2) {
+    PackRow<true>(planes, r, keep, below, wide, packed);
+    WriteRow(packed, squares, count, r * pitch);
+    PackRow<false>(planes, r + 1, keep, below, wide, packed);
+    WriteRow(packed, squares, count, (r + 1) * pitch);
+  }
+}
+
+bool SquareFits(uint32_t position, int pitch, size_t imagePixels) {
+  return static_cast<size_t>(position) + static_cast<size_t>(7 * pitch + 7) < imagePixels;
+}
+
+}  // namespace
+
+DctBlocksStatus DecodeDctBlocks(uint16_t* image, size_t imagePixels, const uint32_t* positions,
+                                int count, int pitch, const uint8_t* payload, size_t payloadLength,
+                                int32_t quality, int pixelBits) {
+  if (count <= 0) return DctBlocksStatus::Complete;
+  DctPayload streams;
+  if (!ParseDctPayload(payload, payloadLength, streams)) return DctBlocksStatus::Damaged;
+  HuffmanDecoder huffman;
+  HuffmanDecoder::SymbolReader symbols;
+  if (!huffman.Begin(streams.huffman, streams.huffmanLength, symbols))
+    return DctBlocksStatus::Damaged;
+  DctBlockReader reader(symbols, streams.symbolCount, streams);
+
+  const QuantSteps steps = MakeScaledQuantTables(quality);
+  const bool wide = pixelBits == 16;
+  ComponentBlock blocks[3 * kSquaresAtOnce] = {};
+  SetUnitSteps(blocks, 3 * kSquaresAtOnce);
+  ColourPlanes transformed(8 * kSquaresAtOnce);
+  BatchPlanes planes{};
+  for (int first = 0; first < count; first += kSquaresAtOnce) {
+    const int wanted = std::min(kSquaresAtOnce, count - first);
+    const int decoded = reader.DecodeComponents(3 * wanted, blocks) / 3;
+    for (int i = 0; i < decoded; ++i) {
+      DequantiseBytes(blocks[3 * i], steps.luma);
+      DequantiseBytes(blocks[3 * i + 1], steps.chroma);
+      DequantiseBytes(blocks[3 * i + 2], steps.chroma);
+    }
+    TransformPixelBlocks(blocks, decoded, transformed, 0);
+    uint16_t* squares[kSquaresAtOnce];
+    for (int i = 0; i < decoded; ++i) {
+      const uint32_t position = positions[first + i];
+      squares[i] = SquareFits(position, pitch, imagePixels) ? image + position : nullptr;
+      ConvertColour(transformed, i, planes);
+    }
+    PackSquares(planes, squares, decoded, pitch, wide);
+    if (decoded < wanted) return DctBlocksStatus::Damaged;
+  }
+  return DctBlocksStatus::Complete;
+}
+
+}  // namespace media

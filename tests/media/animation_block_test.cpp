@@ -1,0 +1,365 @@
+// Animation blocks: the square decoder against hand-built payloads and the plain reference,
+// and the frame walk (listing, opening, frames, "JUMP") over hand-built warp files.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/stream.h"
+#include "media/animation_block.h"
+#include "media/bit_writer.h"
+#include "media/dct_blocks.h"
+#include "media/dct_encoder.h"
+#include "media/huffman_encoder.h"
+#include "media/warp_writer.h"
+#include "tests/media/reference_decoder.h"
+
+namespace {
+
+void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// The DC stream's byte for a value: fields are read from the top bit down, bit 0 first.
+uint8_t DcByte(int8_t value) {
+  media::BitWriter writer;
+  writer.PutField(static_cast<uint8_t>(value), 8);
+  return writer.bytes()[0];
+}
+
+// A payload from its parts: the Huffman block, the number of symbols, the AC bits and the DC
+// bytes.
+std::vector<uint8_t> Payload(const std::vector<uint8_t>& huffman, uint32_t symbols,
+                             const std::vector<uint8_t>& acBits, const std::vector<uint8_t>& dc) {
+  std::vector<uint8_t> out;
+  PutLe32(out, static_cast<uint32_t>(huffman.size()));
+  PutLe32(out, symbols);
+  out.insert(out.end(), huffman.begin(), huffman.end());
+  PutLe32(out, static_cast<uint32_t>(acBits.size()));
+  out.insert(out.end(), acBits.begin(), acBits.end());
+  PutLe32(out, static_cast<uint32_t>(dc.size()));
+  out.insert(out.end(), dc.begin(), dc.end());
+  return out;
+}
+
+// Squares with only DC values (luma, first chroma, second chroma each), written byte by
+// byte: the Huffman block counts symbol 0x00 twice, which gives the end symbol the code 0
+// and 0x00 the code 1; every component is one 0x00.
+std::vector<uint8_t> DcOnlyPayload(const std::vector<std::array<int8_t, 3>>& squares) {
+  std::vector<uint8_t> huffman = {0x00, 0x00, 0x02, 0x00};  // counts of 0 ... 0: {2}; end
+  const size_t symbols = squares.size() * 3;
+  std::vector<uint8_t> codes((symbols + 1 + 7) / 8, 0);
+  for (size_t i = 0; i < symbols; ++i) codes[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
+  huffman.insert(huffman.end(), codes.begin(), codes.end());
+  std::vector<uint8_t> dc;
+  for (const auto& square : squares)
+    for (int8_t value : square) dc.push_back(DcByte(value));
+  return Payload(huffman, static_cast<uint32_t>(symbols), {}, dc);
+}
+
+// One square whose luma has one AC value at zig-zag position 1 (symbol `symbol`, field
+// `bits`), its chroma flat.
+std::vector<uint8_t> OneAcPayload(uint8_t symbol, uint32_t bits) {
+  const std::vector<uint8_t> symbols = {symbol, 0x00, 0x00, 0x00};
+  media::BitWriter ac;
+  ac.PutField(bits, symbol & 15);
+  return Payload(media::EncodeHuffmanBlock(symbols.data(), symbols.size()), 4, ac.bytes(),
+                 {DcByte(5), DcByte(-3), DcByte(7)});
+}
+
+// Decodes into an image of `pixels` filled with `fill`.
+std::vector<uint16_t> DecodeInto(size_t pixels, int pitch, const std::vector<uint32_t>& positions,
+                                 const std::vector<uint8_t>& payload, int32_t quality, int bits,
+                                 media::DctBlocksStatus* status = nullptr, uint16_t fill = 0x1234) {
+  std::vector<uint16_t> image(pixels, fill);
+  const media::DctBlocksStatus got = media::DecodeDctBlocks(
+      image.data(), image.size(), positions.data(), static_cast<int>(positions.size()), pitch,
+      payload.data(), payload.size(), quality, bits);
+  if (status) *status = got;
+  return image;
+}
+
+std::vector<uint16_t> Square(const std::vector<uint16_t>& image, int pitch, uint32_t position) {
+  std::vector<uint16_t> square;
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) square.push_back(image[position + r * pitch + c]);
+  return square;
+}
+
+// ---- The square decoder ------------------------------------------------------------------
+
+struct FormatCase {
+  int bits;
+  const char* name;
+};
+class SquareFormatTest : public testing::TestWithParam<FormatCase> {};
+
+// Luma DC 10 at quality 50: step 32, so every sample is 2 x 10 and Y = 148; no chroma. The
+// first pixel is 148 in each channel before any error reaches it.
+TEST_P(SquareFormatTest, FlatSquareStartsWithItsExactColourAndMatchesTheReference) {
+  const std::vector<uint8_t> payload = DcOnlyPayload({{10, 0, 0}});
+  const std::vector<uint16_t> image = DecodeInto(64, 8, {0}, payload, 50, GetParam().bits);
+  const uint16_t first =
+      GetParam().bits == 16 ? (18 << 11 | 37 << 5 | 18) : (18 << 10 | 18 << 5 | 18);
+  EXPECT_EQ(image[0], first);
+  EXPECT_EQ(image, media_test::ReferenceDecodeSquares(payload, 50, 1, GetParam().bits)[0]);
+}
+
+// Squares of natural-looking content through the encoder, then the fast decoder against the
+// plain one, at several qualities.
+TEST_P(SquareFormatTest, CodedSquaresMatchTheReference) {
+  std::mt19937 random(7);
+  std::vector<media::RgbSquare> squares(40);
+  for (size_t s = 0; s < squares.size(); ++s)
+    for (int i = 0; i < 64; ++i)
+      for (int ch = 0; ch < 3; ++ch)
+        squares[s][static_cast<size_t>(i * 3 + ch)] = static_cast<uint8_t>(
+            (s * 37 + static_cast<size_t>(i % 8) * 20 * (ch + 1) + random() % 60) & 0xFF);
+  for (int32_t quality : {0, 30, 50, 75, 100}) {
+    const std::vector<uint8_t> payload = media::EncodeDctBlocks(squares, quality);
+    std::vector<uint32_t> positions;
+    for (uint32_t s = 0; s < squares.size(); ++s)
+      positions.push_back((s / 8) * 8 * 64 + (s % 8) * 8);
+    const std::vector<uint16_t> image =
+        DecodeInto(64 * 40, 64, positions, payload, quality, GetParam().bits);
+    const auto reference = media_test::ReferenceDecodeSquares(
+        payload, quality, static_cast<int>(squares.size()), GetParam().bits);
+    for (size_t s = 0; s < squares.size(); ++s)
+      ASSERT_EQ(Square(image, 64, positions[s]), reference[s])
+          << "square " << s << " at quality " << quality;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SquareFormatTest,
+                         testing::Values(FormatCase{16, "rgb565"}, FormatCase{15, "rgb555"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A coded 200 keeps only its low byte: the same square as a coded -56 (a 6-bit field 7).
+TEST(DctBlocksTest, CodedValuesKeepOnlyTheirLowByte) {
+  const std::vector<uint8_t> big = OneAcPayload(0x08, 200), small = OneAcPayload(0x06, 7);
+  const std::vector<uint16_t> fromBig = DecodeInto(64, 8, {0}, big, 50, 16);
+  EXPECT_EQ(fromBig, DecodeInto(64, 8, {0}, small, 50, 16));
+  EXPECT_EQ(fromBig, media_test::ReferenceDecodeSquares(big, 50, 1, 16)[0]);
+  EXPECT_NE(fromBig, DecodeInto(64, 8, {0}, OneAcPayload(0x08, 0x7F), 50, 16));
+}
+
+// Each square lands at its position with the image's pitch; the pixels around it keep their
+// content, and a square that would reach past the image is not painted.
+TEST(DctBlocksTest, SquaresGoToTheirPositionsAndStayInsideTheImage) {
+  constexpr int kPitch = 256;
+  constexpr size_t kPixels = 256 * 32;
+  const std::vector<uint8_t> payload = DcOnlyPayload({{10, 0, 0}, {-40, 20, -20}, {60, 0, 0}});
+  const std::vector<uint32_t> positions = {8 * kPitch + 16, 0, kPixels - 7 * kPitch - 4};
+  const std::vector<uint16_t> image = DecodeInto(kPixels, kPitch, positions, payload, 50, 16);
+  const auto reference = media_test::ReferenceDecodeSquares(payload, 50, 3, 16);
+  EXPECT_EQ(Square(image, kPitch, positions[0]), reference[0]);
+  EXPECT_EQ(Square(image, kPitch, positions[1]), reference[1]);
+  size_t untouched = 0;
+  for (uint16_t p : image) untouched += p == 0x1234;
+  EXPECT_EQ(untouched, kPixels - 128);
+}
+
+// A payload cut anywhere paints the squares before the cut and reports the damage.
+TEST(DctBlocksTest, CutPayloadsStayInsideTheirBuffers) {
+  const std::vector<uint8_t> whole = DcOnlyPayload({{10, 0, 0}, {-40, 20, -20}});
+  const std::vector<uint16_t> complete = DecodeInto(128, 16, {0, 8}, whole, 50, 16);
+  for (size_t length = 0; length < whole.size(); ++length) {
+    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(length));
+    media::DctBlocksStatus status;
+    const std::vector<uint16_t> image = DecodeInto(128, 16, {0, 8}, cut, 50, 16, &status);
+    EXPECT_EQ(status, media::DctBlocksStatus::Damaged) << "cut at " << length;
+  }
+  const std::vector<uint8_t> lastDcMissing(whole.begin(), whole.end() - 1);
+  EXPECT_EQ(Square(DecodeInto(128, 16, {0, 8}, lastDcMissing, 50, 16), 16, 0),
+            Square(complete, 16, 0));
+}
+
+// ---- The frame walk --------------------------------------------------------------------
+
+std::vector<uint8_t> FrameChunk(const std::vector<uint32_t>& positions,
+                                const std::vector<std::array<int8_t, 3>>& dcs) {
+  std::vector<uint8_t> body;
+  PutLe32(body, static_cast<uint32_t>(positions.size()));
+  for (uint32_t p : positions) PutLe32(body, p);
+  const std::vector<uint8_t> payload = DcOnlyPayload(dcs);
+  PutLe32(body, 50);
+  PutLe32(body, static_cast<uint32_t>(payload.size()));
+  body.insert(body.end(), payload.begin(), payload.end());
+  return media::MakeChunk("FRAM", body);
+}
+
+std::vector<uint8_t> BlockChunk(const char* name, int32_t frameCount,
+                                const std::vector<std::vector<uint8_t>>& chunks) {
+  std::vector<uint8_t> body(32, 0);
+  for (size_t i = 0; name[i]; ++i) body[i] = static_cast<uint8_t>(name[i]);
+  PutLe32(body, static_cast<uint32_t>(frameCount));
+  for (const auto& chunk : chunks) body.insert(body.end(), chunk.begin(), chunk.end());
+  return media::MakeChunk("ANWP", body);
+}
+
+std::vector<uint8_t> JumpChunk(int32_t target) {
+  std::vector<uint8_t> body;
+  PutLe32(body, static_cast<uint32_t>(target));
+  return media::MakeChunk("JUMP", body);
+}
+
+std::vector<uint8_t> OtherChunk() {
+  return media::MakeChunk("NOTE", {1, 2, 3});
+}
+
+// A file's bytes in a stream, and the 64 x 16 image (pitch 64) frames are decoded into.
+struct Played {
+  explicit Played(std::vector<uint8_t> file)
+      : bytes(std::move(file)), stream(bytes.data(), static_cast<uint32_t>(bytes.size())) {}
+  bool next() {
+    return media::DecodeNextAnimationFrame(stream, position, image.data(), image.size(), 64, 16);
+  }
+  std::vector<uint8_t> bytes;
+  MemoryStream stream;
+  media::AnimPlayPosition position;
+  std::vector<uint16_t> image = std::vector<uint16_t>(64 * 16, 0);
+};
+
+TEST(AnimationBlockTest, CountsAndNamesTheBlocksInFileOrder) {
+  std::vector<uint8_t> file =
+      media::MakeWarpFile({BlockChunk("candle", 1, {FrameChunk({0}, {{1, 0, 0}})}), OtherChunk(),
+                           BlockChunk("Clock", 0, {}), BlockChunk("candle", 0, {})});
+  MemoryStream stream(file.data(), static_cast<uint32_t>(file.size()));
+  ASSERT_EQ(media::CountAnimationBlocks(stream, nullptr), 3);
+  std::vector<media::AnimBlockName> names(3);
+  ASSERT_EQ(media::CountAnimationBlocks(stream, names.data()), 3);
+  EXPECT_STREQ(names[0].data(), "candle");
+  EXPECT_STREQ(names[1].data(), "Clock");
+  EXPECT_STREQ(names[2].data(), "candle");
+
+  std::vector<uint8_t> noHead = file;
+  noHead[0] = 'X';
+  MemoryStream broken(noHead.data(), static_cast<uint32_t>(noHead.size()));
+  EXPECT_EQ(media::CountAnimationBlocks(broken, nullptr), 0);
+  FileStream missing("/nonexistent/warp.vr");
+  EXPECT_EQ(media::CountAnimationBlocks(missing, nullptr), 0);
+}
+
+TEST(AnimationBlockTest, OpensTheFirstBlockOfExactlyThatName) {
+  const std::vector<uint8_t> file =
+      media::MakeWarpFile({OtherChunk(), BlockChunk("clock", 4, {}), BlockChunk("clock", 9, {})});
+  MemoryStream stream(file.data(), static_cast<uint32_t>(file.size()));
+  media::AnimPlayPosition position{7, 7, 7, 7};
+  EXPECT_FALSE(media::OpenAnimationBlock(stream, "Clock", position));
+  EXPECT_EQ(position.frameCount, 7) << "a failed open leaves the record as it was";
+  ASSERT_TRUE(media::OpenAnimationBlock(stream, "clock", position));
+  EXPECT_EQ(position.frameCount, 4);
+  EXPECT_EQ(position.frameIndex, 0);
+  // HEAD, the other chunk (11 bytes), the block's header, name and count.
+  EXPECT_EQ(position.firstFramePosition, 8 + 11 + 8 + 36);
+  EXPECT_EQ(position.framePosition, position.firstFramePosition);
+}
+
+// Frames, an empty frame and a foreign chunk, then "JUMP" to frame 1: the foreign chunk
+// costs a call and no frame, and counts in the jump's skip.
+TEST(AnimationBlockTest, WalksFramesAndFollowsTheJump) {
+  Played played(media::MakeWarpFile(
+      {BlockChunk("flame", 3,
+                  {FrameChunk({0}, {{10, 0, 0}}), media::MakeChunk("FRAM", {}), OtherChunk(),
+                   FrameChunk({8}, {{-20, 0, 0}}), JumpChunk(1)})}));
+  ASSERT_TRUE(media::OpenAnimationBlock(played.stream, "flame", played.position));
+  const int32_t first = played.position.firstFramePosition;
+  const int32_t emptyAt = first + 24 + static_cast<int32_t>(DcOnlyPayload({{10, 0, 0}}).size());
+  struct Step {
+    int32_t frameIndex;
+    bool paintsSecond;
+  };
+  const Step steps[] = {{1, false}, {2, false}, {2, false}, {1, true},
+                        {2, false}, {2, false}, {1, true}};
+  for (size_t call = 0; call < std::size(steps); ++call) {
+    std::fill(played.image.begin() + 8, played.image.begin() + 16, 0);
+    ASSERT_TRUE(played.next()) << "call " << call;
+    EXPECT_EQ(played.position.frameIndex, steps[call].frameIndex) << "call " << call;
+    EXPECT_EQ(played.image[8] != 0, steps[call].paintsSecond) << "call " << call;
+  }
+  EXPECT_EQ(played.position.framePosition, emptyAt) << "the jump goes on at frame 1";
+  EXPECT_NE(played.image[0], 0) << "frame 0 painted the first square";
+}
+
+struct EndingCase {
+  const char* name;
+  std::vector<std::vector<uint8_t>> after;  // chunks after the two frames
+  bool loops;
+};
+
+class BlockEndingTest : public testing::TestWithParam<EndingCase> {};
+
+// The call that shows the last frame also looks at what follows: a "JUMP" to one of the
+// block's frames goes on, anything else ends the block.
+TEST_P(BlockEndingTest, TheCallThatShowsTheLastFrameDecides) {
+  std::vector<std::vector<uint8_t>> chunks = {FrameChunk({0}, {{10, 0, 0}}),
+                                              FrameChunk({8}, {{30, 0, 0}})};
+  for (const auto& chunk : GetParam().after) chunks.push_back(chunk);
+  Played played(media::MakeWarpFile({BlockChunk("b", 2, chunks), OtherChunk()}));
+  ASSERT_TRUE(media::OpenAnimationBlock(played.stream, "b", played.position));
+  EXPECT_TRUE(played.next());
+  EXPECT_EQ(played.next(), GetParam().loops);
+  EXPECT_NE(played.image[8], 0) << "the last frame is shown in either case";
+  if (GetParam().loops) {
+    EXPECT_EQ(played.position.frameIndex, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, BlockEndingTest,
+    testing::Values(EndingCase{"JumpToFirstFrame", {JumpChunk(0)}, true},
+                    EndingCase{"NoJump", {}, false},
+                    EndingCase{"ForeignChunkBeforeJump", {OtherChunk(), JumpChunk(0)}, false},
+                    EndingCase{"JumpPastTheLastFrame", {JumpChunk(2)}, false},
+                    EndingCase{"NegativeJump", {JumpChunk(-1)}, false},
+                    EndingCase{"JumpWithoutTarget", {media::MakeChunk("JUMP", {})}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AnimationBlockTest, OneFrameWithAJumpToItselfRedrawsOnEveryCall) {
+  Played played(
+      media::MakeWarpFile({BlockChunk("tick", 1, {FrameChunk({0}, {{10, 0, 0}}), JumpChunk(0)})}));
+  ASSERT_TRUE(media::OpenAnimationBlock(played.stream, "tick", played.position));
+  for (int call = 0; call < 4; ++call) {
+    std::fill(played.image.begin(), played.image.end(), 0);
+    ASSERT_TRUE(played.next());
+    EXPECT_NE(played.image[0], 0) << "call " << call;
+    EXPECT_EQ(played.position.frameIndex, 0);
+  }
+}
+
+// A block whose frame count promises more frames than the file holds ends where the file
+// does, instead of playing on without frames.
+TEST(AnimationBlockTest, ABlockThatRunsToTheEndOfTheFileEnds) {
+  Played played(media::MakeWarpFile({BlockChunk("long", 5, {FrameChunk({0}, {{10, 0, 0}})})}));
+  ASSERT_TRUE(media::OpenAnimationBlock(played.stream, "long", played.position));
+  EXPECT_TRUE(played.next());
+  EXPECT_FALSE(played.next());
+}
+
+// Square lists and payloads that do not fit their chunk, cut files: no frame reaches
+// outside its buffers, and the walk goes on.
+TEST(AnimationBlockTest, DamagedFramesStayInsideTheirBuffers) {
+  std::vector<uint8_t> tooMany;
+  PutLe32(tooMany, 1000000);
+  PutLe32(tooMany, 0);
+  std::vector<uint8_t> farAway = FrameChunk({0xFFFFFFF0u}, {{10, 0, 0}});
+  Played played(media::MakeWarpFile(
+      {BlockChunk("d", 3,
+                  {media::MakeChunk("FRAM", tooMany), farAway, FrameChunk({0}, {{10, 0, 0}})}),
+       JumpChunk(0)}));
+  ASSERT_TRUE(media::OpenAnimationBlock(played.stream, "d", played.position));
+  EXPECT_TRUE(played.next());
+  EXPECT_TRUE(played.next());
+  for (uint16_t p : played.image) EXPECT_EQ(p, 0);
+  const std::vector<uint8_t> whole = played.bytes;
+  for (size_t length = 0; length < whole.size(); length += 3) {
+    Played cut(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(length)));
+    if (!media::OpenAnimationBlock(cut.stream, "d", cut.position)) continue;
+    for (int call = 0; call < 6 && cut.next(); ++call) {
+    }
+  }
+}
+
+}  // namespace
