@@ -1,0 +1,15 @@
+# The movie player: the chunk cursor, the video and sound codings, the player with its
+# reader thread (also under ThreadSanitizer in ./run-tests).
+panoplay_add_test(movie_codec_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/movie/chunk_cursor_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/movie/sound_decoding_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/movie/video_decoding_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/media/natural_picture.cpp
+  LIBS panoplay_movie)
+panoplay_add_test(movie_player_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/movie/movie_player_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/movie/movie_fixtures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/media/natural_picture.cpp
+  LIBS panoplay_movie)
