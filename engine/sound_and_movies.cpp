@@ -1,5 +1,5 @@
 // The sound, movie and animation-block operations. Sounds go to the engine's sound system
-// with the engine's ticks and the current view; the movie players come with the movie work.
+// with the engine's ticks and the current view; movies are played by movie_playback.cpp.
 
 #include "engine/engine.h"
 
@@ -37,10 +37,6 @@ void Engine::StopMusic() {
 
 void Engine::SetMusicVolume(float volume, uint8_t is3D, float yaw, float pitch) {
   sound_.SetMusicVolume(volume, is3D, yaw, pitch, sound::ViewDirection{viewYaw_, viewPitch_});
-}
-
-bool Engine::PlayMovie(const char* /*fileName*/, int /*soundTrack*/, int /*loopCount*/) {
-  return false;
 }
 
 void Engine::PlayAnimBlock(const char* /*name*/, const char* /*secondName*/, float /*value*/,

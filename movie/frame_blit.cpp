@@ -10,10 +10,11 @@ namespace movie {
 namespace {
 
 template <typename Pixel, typename Convert>
-void ConvertRows(uint8_t* destination, int destinationPitch, const uint8_t* source,
-                 int sourcePitch, int width, int height, Convert convert) {
+void ConvertRows(uint8_t* destination, int destinationPitch, const uint8_t* source, int sourcePitch,
+                 int width, int height, Convert convert) {
   for (int y = 0; y < height; ++y) {
-    Pixel* out = reinterpret_cast<Pixel*>(destination + static_cast<ptrdiff_t>(y) * destinationPitch);
+    Pixel* out =
+        reinterpret_cast<Pixel*>(destination + static_cast<ptrdiff_t>(y) * destinationPitch);
     const uint8_t* in = source + static_cast<ptrdiff_t>(y) * sourcePitch;
     for (int x = 0; x < width; ++x) {
       uint16_t p;
@@ -26,8 +27,8 @@ void ConvertRows(uint8_t* destination, int destinationPitch, const uint8_t* sour
 
 }  // namespace
 
-bool BlitPixels(void* destination, int destinationPitch, const uint16_t* source,
-                int sourcePitch, int width, int height, int conversion) {
+bool BlitPixels(void* destination, int destinationPitch, const uint16_t* source, int sourcePitch,
+                int width, int height, int conversion) {
   auto* out = static_cast<uint8_t*>(destination);
   const auto* in = reinterpret_cast<const uint8_t*>(source);
   switch (conversion) {

@@ -20,7 +20,7 @@ constexpr uint32_t To32(uint16_t p) {
 // Copies height rows of width pixels (pitches in bytes) with conversion 1 (to 5-5-5), 2
 // (unchanged; both pitches rounded down to even) or 3 (to 32 bits); false, copying
 // nothing, for any other conversion.
-bool BlitPixels(void* destination, int destinationPitch, const uint16_t* source,
-                int sourcePitch, int width, int height, int conversion);
+bool BlitPixels(void* destination, int destinationPitch, const uint16_t* source, int sourcePitch,
+                int width, int height, int conversion);
 
 }  // namespace movie

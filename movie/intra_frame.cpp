@@ -128,8 +128,8 @@ const std::array<int32_t, 64>& IntraQuant() {
 
 void InverseTransform1D(int32_t* x, int s) {
   constexpr int32_t K1 = 92682, K2 = 121095, K3 = 70936, K4 = 171254;
-  const int32_t x0 = x[0], x1 = x[s], x2 = x[2 * s], x3 = x[3 * s], x4 = x[4 * s],
-                x5 = x[5 * s], x6 = x[6 * s], x7 = x[7 * s];
+  const int32_t x0 = x[0], x1 = x[s], x2 = x[2 * s], x3 = x[3 * s], x4 = x[4 * s], x5 = x[5 * s],
+                x6 = x[6 * s], x7 = x[7 * s];
   const int32_t t10 = x0 + x4, t11 = x0 - x4, t13 = x2 + x6;
   const int32_t t12 = MultiplyFixed(x2 - x6, K1) - t13;
   const int32_t e0 = t10 + t13, e3 = t10 - t13, e1 = t11 + t12, e2 = t11 - t12;
@@ -160,8 +160,8 @@ void InverseTransformBlock(int32_t* block) {
 
 uint16_t IntraPixel(int32_t luma, int32_t u, int32_t v) {
   const int32_t y = luma + 128;
-  const int32_t word = ((y + 2 * u) >> 3) + (((y + v) & 0xF8) << 8) +
-                       (((y - ((u + v) >> 1)) & 0x1FFC) << 3);
+  const int32_t word =
+      ((y + 2 * u) >> 3) + (((y + v) & 0xF8) << 8) + (((y - ((u + v) >> 1)) & 0x1FFC) << 3);
   return static_cast<uint16_t>(word);
 }
 

@@ -12,11 +12,11 @@ namespace {
 
 constexpr uint32_t KineId = FourCc("KINE"), HeadId = FourCc("HEAD"), HnfoId = FourCc("HNFO"),
                    TrackListId = FourCc("TRK_"), VideoListId = FourCc("VTRK"),
-                   SoundListId = FourCc("STRK"), MoviId = FourCc("MOVI"),
-                   FrameId = FourCc("FRAM"), StdId = FourCc("std_"), NameId = FourCc("name"),
-                   InfoId = FourCc("info"), VtrkId = FourCc("vtrk"), StrkId = FourCc("strk"),
-                   IntraId = FourCc("ifrm"), PredictedId = FourCc("pfrm"),
-                   FragmentId = FourCc("cfrm"), SoundId = FourCc("snd_");
+                   SoundListId = FourCc("STRK"), MoviId = FourCc("MOVI"), FrameId = FourCc("FRAM"),
+                   StdId = FourCc("std_"), NameId = FourCc("name"), InfoId = FourCc("info"),
+                   VtrkId = FourCc("vtrk"), StrkId = FourCc("strk"), IntraId = FourCc("ifrm"),
+                   PredictedId = FourCc("pfrm"), FragmentId = FourCc("cfrm"),
+                   SoundId = FourCc("snd_");
 
 // Limits that keep a damaged header or frame from taking all memory.
 constexpr uint32_t MaxTracksOfAKind = 16;
@@ -31,8 +31,8 @@ uint32_t ReadU32(const uint8_t* bytes) {
 }
 
 bool ValidCodedSize(uint32_t width, uint32_t height) {
-  return width > 0 && height > 0 && width % 16 == 0 && height % 16 == 0 &&
-         width <= MaxCodedSide && height <= MaxCodedSide;
+  return width > 0 && height > 0 && width % 16 == 0 && height % 16 == 0 && width <= MaxCodedSide &&
+         height <= MaxCodedSide;
 }
 
 }  // namespace
@@ -208,8 +208,9 @@ void MovieDecoder::AddSoundTrack() {
   track->SetUp(frameRate_);
   if (!track->format.known())
     Log(Describe() + ": sound track " + std::to_string(track->id()) + " has codec " +
-        std::to_string(track->codec()) + ", " + std::to_string(track->channels()) +
-        " channels, " + std::to_string(track->bits()) + " bits, which this player does not "
+        std::to_string(track->codec()) + ", " + std::to_string(track->channels()) + " channels, " +
+        std::to_string(track->bits()) +
+        " bits, which this player does not "
         "decode; it plays as silence");
   tracks_.push_back(std::move(track));
 }
@@ -264,8 +265,8 @@ bool MovieDecoder::IsTrackEnabled(int index, uint32_t kindMask) {
   return track != nullptr && track->enabled;
 }
 
-bool MovieDecoder::DrawFrame(int index, int x, int y, int width, int height,
-                             int destinationPitch, void* destination, int conversion) {
+bool MovieDecoder::DrawFrame(int index, int x, int y, int width, int height, int destinationPitch,
+                             void* destination, int conversion) {
   auto* track = static_cast<VideoTrack*>(GetTrack(index, KindVideo));
   if (track == nullptr || destination == nullptr) return false;
   if (!frameReady_ && allowFrameDrop_) return false;

@@ -21,8 +21,7 @@ using MovieLog = std::function<void(const std::string& message)>;
 
 class MovieDecoder : public MovieInterface {
  public:
-  /* 0 */ int OpenMemory(const uint8_t* data, uint32_t size,
-                         const MovieOptions* options) override;
+  /* 0 */ int OpenMemory(const uint8_t* data, uint32_t size, const MovieOptions* options) override;
   /* 2 */ void Close() override;
   /* 4 */ const StdRecord* GetHeader() override { return &std_; }
   /* 5 */ const char* GetName() override { return TextOrNull(name_); }
@@ -69,8 +68,8 @@ class MovieDecoder : public MovieInterface {
   /* 34 */ virtual void DecodePredictedFrame(const uint8_t* payload, uint32_t length,
                                              VideoTrack& track);
   // Appends a "snd_" payload's decodedSize bytes to the track's sound of that frame.
-  /* 35 */ virtual void DecodeSound(const uint8_t* payload, uint32_t chunkSize,
-                                    SoundTrack& track, uint32_t decodedSize, int frameCounter);
+  /* 35 */ virtual void DecodeSound(const uint8_t* payload, uint32_t chunkSize, SoundTrack& track,
+                                    uint32_t decodedSize, int frameCounter);
   // Reads the rest of a "cfrm" chunk into its pending payload; decodes it when its frame
   // has come.
   /* 36 */ virtual void AddFrameFragment(VideoTrack& track, uint32_t bodyLength);
@@ -100,9 +99,9 @@ class MovieDecoder : public MovieInterface {
   ChunkCursor cursor_;
   const uint8_t* source_ = nullptr;  // memory source, borrowed
   uint32_t sourceSize_ = 0;
-  uint32_t ringBytes_ = 0;      // file source: ring size; 0 for memory
-  bool sourceEnded_ = false;    // file source: the whole file has been read in
-  double readingTime_ = 0;      // seconds the reader spent reading
+  uint32_t ringBytes_ = 0;    // file source: ring size; 0 for memory
+  bool sourceEnded_ = false;  // file source: the whole file has been read in
+  double readingTime_ = 0;    // seconds the reader spent reading
   int32_t loopsLeft_ = 0;
   bool allowFrameDrop_ = true;
   float frameRate_ = 0;

@@ -11,8 +11,7 @@ namespace movie {
 
 // Expands the block into at most `capacity` symbols; the number written, or -1 when the
 // block ends inside its header.
-long ExpandMovieHuffman(const uint8_t* block, size_t length, uint8_t* destination,
-                        size_t capacity);
+long ExpandMovieHuffman(const uint8_t* block, size_t length, uint8_t* destination, size_t capacity);
 // Codes the symbols and the end symbol into a movie Huffman block.
 std::vector<uint8_t> EncodeMovieHuffman(const uint8_t* symbols, size_t count);
 

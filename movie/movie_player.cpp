@@ -31,7 +31,7 @@ double MoviePlayer::Now() {
 
 std::string MoviePlayer::Describe() const {
   return file_ != platform::InvalidFile || !fileName_.empty() ? "Movie '" + fileName_ + "'"
-                                                             : MovieDecoder::Describe();
+                                                              : MovieDecoder::Describe();
 }
 
 void MoviePlayer::Blit(void* destination, int destinationPitch, const uint16_t* source,

@@ -17,9 +17,9 @@ constexpr uint32_t DefaultRingSectors = 1024;
 constexpr uint32_t MinRingSectors = 128, MaxRingSectors = 4096;
 
 struct MovieOptions {
-  float framesPerSecond = 0;                // not above 0: the file's frame rate
+  float framesPerSecond = 0;                  // not above 0: the file's frame rate
   uint32_t ringSectors = DefaultRingSectors;  // 2048-byte units; 0 or outside 128...4096: 1024
-  int32_t loopCount = 0;                    // restarts after the end
+  int32_t loopCount = 0;                      // restarts after the end
   uint8_t allowFrameDrop = 1;
   uint8_t noReaderThread = 0;
 };

@@ -45,7 +45,8 @@ void RiffBuilder::End() {
   const size_t at = open_.back();
   open_.pop_back();
   const auto size = static_cast<uint32_t>(bytes_.size() - at - 4);
-  for (int i = 0; i < 4; ++i) bytes_[at + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes_[at + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
   if (size & 1) bytes_.push_back(0);
 }
 

@@ -53,8 +53,8 @@ enum Action { Copy, SplitTopBottom, SplitLeftRight, Keep, Correct, Fill, TwoPixe
 
 class PredictedEncoder {
  public:
-  PredictedEncoder(const uint16_t* target, const uint16_t* current, const uint16_t* back,
-                   int width, int height, int tolerance)
+  PredictedEncoder(const uint16_t* target, const uint16_t* current, const uint16_t* back, int width,
+                   int height, int tolerance)
       : target_(target),
         current_(current),
         back_(back),
@@ -162,10 +162,12 @@ class PredictedEncoder {
       for (int x = 0; x < w; x += 2) {
         const ptrdiff_t i = static_cast<ptrdiff_t>(y) * width_ + x;
         if (w == 1) {
-          worst = std::max(worst, PixelError(static_cast<uint16_t>(source[i] + word), target_[at + i]));
+          worst =
+              std::max(worst, PixelError(static_cast<uint16_t>(source[i] + word), target_[at + i]));
           continue;
         }
-        const uint32_t pair = (source[i] | static_cast<uint32_t>(source[i + 1]) << 16) + word * 0x10001u;
+        const uint32_t pair =
+            (source[i] | static_cast<uint32_t>(source[i + 1]) << 16) + word * 0x10001u;
         worst = std::max({worst, PixelError(static_cast<uint16_t>(pair), target_[at + i]),
                           PixelError(static_cast<uint16_t>(pair >> 16), target_[at + i + 1])});
       }
@@ -182,14 +184,16 @@ class PredictedEncoder {
         blue += p & 31;
       }
     const int n = w * h;
-    return static_cast<uint16_t>((red + n / 2) / n << 11 | (green + n / 2) / n << 5 | (blue + n / 2) / n);
+    return static_cast<uint16_t>((red + n / 2) / n << 11 | (green + n / 2) / n << 5 |
+                                 (blue + n / 2) / n);
   }
 
   int FillError(ptrdiff_t at, int w, int h, uint16_t colour) const {
     int worst = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        worst = std::max(worst, PixelError(colour, target_[at + static_cast<ptrdiff_t>(y) * width_ + x]));
+        worst = std::max(worst,
+                         PixelError(colour, target_[at + static_cast<ptrdiff_t>(y) * width_ + x]));
     return worst;
   }
 

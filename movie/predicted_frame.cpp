@@ -16,8 +16,8 @@ uint32_t ReadU32(const uint8_t* bytes) {
 class FrameState {
  public:
   FrameState(const uint8_t* codes, size_t codeBytes, const uint8_t* words, size_t wordBytes,
-             const uint8_t* indexes, size_t indexBytes, const uint16_t* reference,
-             uint16_t* target, int width, int height, const int32_t* offsets)
+             const uint8_t* indexes, size_t indexBytes, const uint16_t* reference, uint16_t* target,
+             int width, int height, const int32_t* offsets)
       : codes_(codes),
         codeWords_(codeBytes / 4),
         words_(words),
@@ -96,7 +96,7 @@ class FrameState {
 // Which halves a shape can be split into: top/bottom needs a half of (W, H / 2) that is
 // not a single pixel, left/right one of (W / 2, H).
 template <int W, int H>
-constexpr bool CanSplitTopBottom = H >= 2 && W * (H / 2) >= 2;
+constexpr bool CanSplitTopBottom = H >= 2 && W*(H / 2) >= 2;
 template <int W, int H>
 constexpr bool CanSplitLeftRight = W >= 2 && (W / 2) * H >= 2;
 
@@ -112,8 +112,7 @@ Action ReadAction(FrameState& state) {
     return order[state.CountOnes(5)];
   } else if constexpr (topBottom || leftRight) {
     constexpr Action split = topBottom ? Action::SplitTopBottom : Action::SplitLeftRight;
-    constexpr Action order[] = {Action::Copy, split, Action::Keep, Action::Correct,
-                                Action::Fill};
+    constexpr Action order[] = {Action::Copy, split, Action::Keep, Action::Correct, Action::Fill};
     return order[state.CountOnes(4)];
   } else {
     constexpr Action order[] = {Action::Copy, Action::Keep, Action::Correct, Action::Fill,
@@ -205,8 +204,8 @@ bool DecodePredictedPayload(const uint8_t* payload, size_t length, const uint16_
   const uint8_t* codes = payload + PredictedHeaderBytes;
   const uint8_t* words = codes + codeBytes;
   const uint8_t* indexes = words + wordBytes;
-  FrameState state(codes, codeBytes, words, wordBytes, indexes,
-                   streams - codeBytes - wordBytes, reference, target, width, height, offsets);
+  FrameState state(codes, codeBytes, words, wordBytes, indexes, streams - codeBytes - wordBytes,
+                   reference, target, width, height, offsets);
   for (int y = 0; y < height; y += 8) {
     for (int x = 0; x < width; x += 8) {
       DecodeShape<8, 8>(state, static_cast<ptrdiff_t>(y) * width + x);

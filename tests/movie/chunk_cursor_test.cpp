@@ -112,13 +112,15 @@ TEST_P(CircularGetData, GivesTheStreamBytesContiguously) {
   cursor.ReleaseData();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ring, CircularGetData,
-    testing::Values(WrapCase{"inside", 2, 8, false}, WrapCase{"up_to_the_end", 8, 8, false},
-                    WrapCase{"across_the_end", 12, 8, true},
-                    WrapCase{"second_lap_across", 30, 6, true},
-                    WrapCase{"whole_ring_from_middle", 5, 16, true}),
-    [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ring, CircularGetData,
+                         testing::Values(WrapCase{"inside", 2, 8, false},
+                                         WrapCase{"up_to_the_end", 8, 8, false},
+                                         WrapCase{"across_the_end", 12, 8, true},
+                                         WrapCase{"second_lap_across", 30, 6, true},
+                                         WrapCase{"whole_ring_from_middle", 5, 16, true}),
+                         [](const testing::TestParamInfo<WrapCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(ChunkCursor, CircularReadsStopAtTheReadLimit) {
   std::vector<uint8_t> ring(16);

@@ -30,7 +30,8 @@ std::vector<uint8_t> GreyIntraPayload() {
 std::vector<uint8_t> FillPayload(int blocks, uint16_t colour) {
   // Each block: 11111 (fill). Words: the colour for each block.
   std::vector<uint32_t> codes((static_cast<size_t>(blocks) * 5 + 31) / 32, 0);
-  for (int i = 0; i < blocks * 5; ++i) codes[static_cast<size_t>(i) / 32] |= 0x80000000u >> (i % 32);
+  for (int i = 0; i < blocks * 5; ++i)
+    codes[static_cast<size_t>(i) / 32] |= 0x80000000u >> (i % 32);
   std::vector<uint8_t> p;
   PutU32(p, 0);
   PutU32(p, 0);
@@ -55,13 +56,15 @@ EncodedMovie NaturalMovie(int frames, int width, int height, float fps, int keyf
   std::vector<uint8_t> symbols;
   const auto offsets = movie::BlockOffsets(width);
   for (int f = 0; f < frames; ++f) {
-    movie::RgbPicture picture{width, height,
-                              media_test::MakeNaturalPicture(width, height, 100 + static_cast<uint32_t>(f) / 4)};
+    movie::RgbPicture picture{
+        width, height,
+        media_test::MakeNaturalPicture(width, height, 100 + static_cast<uint32_t>(f) / 4)};
     std::vector<movie::MediaChunk> chunks;
     if (f % keyframeInterval == 0) {
       const auto payload = movie::EncodeIntraFrame(picture, 90);
       chunks.push_back(movie::IntraChunk(1, payload));
-      movie::DecodeIntraPayload(payload.data(), payload.size(), back.data(), width, height, symbols);
+      movie::DecodeIntraPayload(payload.data(), payload.size(), back.data(), width, height,
+                                symbols);
     } else {
       const auto target = movie::ToRgb565(picture);
       const auto payload =
@@ -71,7 +74,8 @@ EncodedMovie NaturalMovie(int frames, int width, int height, float fps, int keyf
                                     width, height, offsets.data());
     }
     std::swap(current, back);
-    if (padding != 0) chunks.push_back({{'p', 'a', 'd', ' ', 0}, std::vector<uint8_t>(padding, 0xA5)});
+    if (padding != 0)
+      chunks.push_back({{'p', 'a', 'd', ' ', 0}, std::vector<uint8_t>(padding, 0xA5)});
     writer.AddFrame(std::move(chunks));
     out.pictures.push_back(std::move(picture));
   }
@@ -82,7 +86,8 @@ EncodedMovie NaturalMovie(int frames, int width, int height, float fps, int keyf
 std::string WriteTemporary(const std::string& name, const std::vector<uint8_t>& bytes) {
   const std::string path = testing::TempDir() + "/" + name;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

@@ -116,12 +116,14 @@ TEST_P(RingSizes, OutOfRangeGivesTheDefault) {
   EXPECT_EQ(player.ringSize(), GetParam().expected * 2048);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, RingSizes,
-    testing::Values(RingCase{"zero", 0, 1024}, RingCase{"below", 100, 1024},
-                    RingCase{"above", 5000, 1024}, RingCase{"smallest", 128, 128},
-                    RingCase{"largest", 4096, 4096}),
-    [](const testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, RingSizes,
+                         testing::Values(RingCase{"zero", 0, 1024}, RingCase{"below", 100, 1024},
+                                         RingCase{"above", 5000, 1024},
+                                         RingCase{"smallest", 128, 128},
+                                         RingCase{"largest", 4096, 4096}),
+                         [](const testing::TestParamInfo<RingCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct RateCase {
   const char* name;
@@ -136,22 +138,27 @@ TEST_P(FrameRateOption, NotAboveZeroTakesTheFilesRate) {
   MovieOptions options;
   options.framesPerSecond = GetParam().option;
   MoviePlayer player;
-  ASSERT_EQ(player.OpenMemory(movie.bytes.data(), static_cast<uint32_t>(movie.bytes.size()), &options), 0);
+  ASSERT_EQ(
+      player.OpenMemory(movie.bytes.data(), static_cast<uint32_t>(movie.bytes.size()), &options),
+      0);
   EXPECT_EQ(player.frameRate(), GetParam().expected);
   EXPECT_EQ(player.GetHeader()->framesPerSecond, 12.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, FrameRateOption,
-    testing::Values(RateCase{"zero", 0, 12.5f}, RateCase{"negative", -3, 12.5f},
-                    RateCase{"given", 24, 24}),
-    [](const testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, FrameRateOption,
+                         testing::Values(RateCase{"zero", 0, 12.5f},
+                                         RateCase{"negative", -3, 12.5f},
+                                         RateCase{"given", 24, 24}),
+                         [](const testing::TestParamInfo<RateCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(MoviePlayer, NoFrameRateAnywhereFailsTheOpen) {
   auto movie = NaturalMovie(1, 16, 16, 0, 1);
   std::string logged;
   MoviePlayer player({}, [&](const std::string& m) { logged = m; });
-  EXPECT_EQ(player.OpenMemory(movie.bytes.data(), static_cast<uint32_t>(movie.bytes.size()), nullptr), 1);
+  EXPECT_EQ(
+      player.OpenMemory(movie.bytes.data(), static_cast<uint32_t>(movie.bytes.size()), nullptr), 1);
   EXPECT_NE(logged.find("frame rate"), std::string::npos);
 }
 
@@ -167,7 +174,9 @@ class FileSource : public testing::TestWithParam<SourceCase> {};
 TEST_P(FileSource, PlaysTheSameFramesAsMemory) {
   static const auto movie = NaturalMovie(40, 96, 64, 15, 5, 30001);
   MoviePlayer fromMemory;
-  ASSERT_EQ(fromMemory.OpenMemory(movie.bytes.data(), static_cast<uint32_t>(movie.bytes.size()), nullptr), 0);
+  ASSERT_EQ(
+      fromMemory.OpenMemory(movie.bytes.data(), static_cast<uint32_t>(movie.bytes.size()), nullptr),
+      0);
   const auto expected = PlayAll(fromMemory);
   ASSERT_EQ(expected.size(), 40u);
   ASSERT_GT(movie.bytes.size(), 3u * 128 * 2048);
@@ -183,12 +192,13 @@ TEST_P(FileSource, PlaysTheSameFramesAsMemory) {
   EXPECT_FALSE(fromFile.readerRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rings, FileSource,
-    testing::Values(SourceCase{"small_ring_thread", 128, true},
-                    SourceCase{"small_ring_no_thread", 128, false},
-                    SourceCase{"default_ring_thread", 1024, true}),
-    [](const testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rings, FileSource,
+                         testing::Values(SourceCase{"small_ring_thread", 128, true},
+                                         SourceCase{"small_ring_no_thread", 128, false},
+                                         SourceCase{"default_ring_thread", 1024, true}),
+                         [](const testing::TestParamInfo<SourceCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(MoviePlayer, FrameLargerThanTheRingIsRefusedWithAMessage) {
   MovieWriter writer(15, "", "");
@@ -242,7 +252,9 @@ TEST_P(Looping, PlaysLoopCountPlusOneTimes) {
     const std::string path = WriteTemporary(std::string(GetParam().name) + ".kine", movie.bytes);
     ASSERT_EQ(player.OpenFile(path.c_str(), &options), 0);
   } else {
-    ASSERT_EQ(player.OpenMemory(movie.bytes.data(), static_cast<uint32_t>(movie.bytes.size()), &options), 0);
+    ASSERT_EQ(
+        player.OpenMemory(movie.bytes.data(), static_cast<uint32_t>(movie.bytes.size()), &options),
+        0);
   }
   std::vector<int> counters{player.GetFrameCounter()};
   std::vector<uint32_t> sums{Checksum(Picture(player))};
@@ -258,11 +270,13 @@ TEST_P(Looping, PlaysLoopCountPlusOneTimes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, Looping,
-    testing::Values(LoopCase{"none", 0, false}, LoopCase{"twice_memory", 2, false},
-                    LoopCase{"twice_file", 2, true}),
-    [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Counts, Looping,
+                         testing::Values(LoopCase{"none", 0, false},
+                                         LoopCase{"twice_memory", 2, false},
+                                         LoopCase{"twice_file", 2, true}),
+                         [](const testing::TestParamInfo<LoopCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 class Dropping : public testing::TestWithParam<float> {};
 
@@ -273,7 +287,8 @@ TEST_P(Dropping, AtMostTheFrameRateInARow) {
   const auto movie = NaturalMovie(40, 16, 16, fps, 100);
   uint32_t now = 0;
   MoviePlayer player([&] { return now; });
-  ASSERT_EQ(player.OpenMemory(movie.bytes.data(), static_cast<uint32_t>(movie.bytes.size()), nullptr), 0);
+  ASSERT_EQ(
+      player.OpenMemory(movie.bytes.data(), static_cast<uint32_t>(movie.bytes.size()), nullptr), 0);
   std::vector<uint16_t> pixels(256);
   std::string drawn;
   EXPECT_TRUE(player.IsFrameDue());
@@ -301,7 +316,8 @@ TEST(MoviePlayer, FramesComeDueOnTheClockAndPauseHoldsThem) {
   const auto movie = NaturalMovie(5, 16, 16, 10, 1);
   uint32_t now = 1000;
   MoviePlayer player([&] { return now; });
-  ASSERT_EQ(player.OpenMemory(movie.bytes.data(), static_cast<uint32_t>(movie.bytes.size()), nullptr), 0);
+  ASSERT_EQ(
+      player.OpenMemory(movie.bytes.data(), static_cast<uint32_t>(movie.bytes.size()), nullptr), 0);
   EXPECT_TRUE(player.IsFrameDue());  // before the start
   ASSERT_TRUE(player.Advance());     // starts the clock at 1000, frame 1 is due at 0.2 s
   now = 1150;

@@ -36,10 +36,10 @@ TEST(AdpcmTables, StepTableEndsAndDeltas) {
   EXPECT_EQ(kAdpcmSteps.front(), 7);
   EXPECT_EQ(kAdpcmSteps.back(), 32767);
   // Codec 1: (c * s + s / 2) / 8, negative for c >= 8; codec 2: s / 2, s / 2 + s, ...
-  EXPECT_EQ(Adpcm4Delta(0, 0), 0);          // (0 + 3) / 8
-  EXPECT_EQ(Adpcm4Delta(0, 7), 6);          // (49 + 3) / 8
+  EXPECT_EQ(Adpcm4Delta(0, 0), 0);  // (0 + 3) / 8
+  EXPECT_EQ(Adpcm4Delta(0, 7), 6);  // (49 + 3) / 8
   EXPECT_EQ(Adpcm4Delta(88, 15), -(7 * 32767 + 16383) / 8);
-  EXPECT_EQ(Adpcm2Delta(10, 0), 9);         // step 19
+  EXPECT_EQ(Adpcm2Delta(10, 0), 9);  // step 19
   EXPECT_EQ(Adpcm2Delta(10, 1), 28);
   EXPECT_EQ(Adpcm2Delta(10, 2), -9);
   EXPECT_EQ(Adpcm2Delta(10, 3), -28);
@@ -71,15 +71,16 @@ TEST(AdpcmDecoding, PredictorWrapsWithoutSaturation) {
         break;
       }
   ASSERT_GE(index, 0);
-  const auto samples = Decode16({CodecAdpcm4, 1, 16}, MonoPayload(32767, static_cast<int16_t>(index), {code}), 2);
+  const auto samples =
+      Decode16({CodecAdpcm4, 1, 16}, MonoPayload(32767, static_cast<int16_t>(index), {code}), 2);
   EXPECT_EQ(samples[0], -32759);
 }
 
 struct ClampCase {
   const char* name;
   int16_t index;
-  uint32_t firstCode;   // moves the index
-  int expectedIndex;    // index for the second sample
+  uint32_t firstCode;  // moves the index
+  int expectedIndex;   // index for the second sample
 };
 
 class StepIndexClamp : public testing::TestWithParam<ClampCase> {};
@@ -94,11 +95,13 @@ TEST_P(StepIndexClamp, IndexStaysInTheTable) {
   EXPECT_EQ(samples[1], static_cast<int16_t>(first + Adpcm4Delta(c.expectedIndex, 7)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Adpcm4, StepIndexClamp,
-    testing::Values(ClampCase{"top_stays_88", 88, 7, 88}, ClampCase{"bottom_stays_0", 0, 0, 0},
-                    ClampCase{"damaged_index_clamped", 500, 0, 87}),
-    [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Adpcm4, StepIndexClamp,
+                         testing::Values(ClampCase{"top_stays_88", 88, 7, 88},
+                                         ClampCase{"bottom_stays_0", 0, 0, 0},
+                                         ClampCase{"damaged_index_clamped", 500, 0, 87}),
+                         [](const testing::TestParamInfo<ClampCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(AdpcmDecoding, StereoRightCodesStartAtTheNextWholeWord) {
   // 3 sample frames of 16-bit stereo: 12 bytes; left codes in one word, right in the next.
@@ -174,7 +177,8 @@ TEST_P(SoundRoundTrip, EncoderOutputDecodesCloseToTheSource) {
       }
     }
   AdpcmEncoderState state;
-  const auto payload = EncodeSoundPayload(format, pcm.data(), static_cast<uint32_t>(pcm.size()), state);
+  const auto payload =
+      EncodeSoundPayload(format, pcm.data(), static_cast<uint32_t>(pcm.size()), state);
   std::vector<uint8_t> decoded(pcm.size());
   DecodeSoundPayload(format, payload.data(), payload.size(), static_cast<uint32_t>(pcm.size()),
                      decoded.data());
@@ -195,14 +199,15 @@ TEST_P(SoundRoundTrip, EncoderOutputDecodesCloseToTheSource) {
   EXPECT_GE(snr, c.minimumSnrDb);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codecs, SoundRoundTrip,
-    testing::Values(RoundTripCase{"pcm16_mono", CodecPcm, 1, 16, 80},
-                    RoundTripCase{"adpcm4_mono16", CodecAdpcm4, 1, 16, 20},
-                    RoundTripCase{"adpcm4_stereo16", CodecAdpcm4, 2, 16, 20},
-                    RoundTripCase{"adpcm2_mono16", CodecAdpcm2, 1, 16, 8},
-                    RoundTripCase{"adpcm4_mono8", CodecAdpcm4, 1, 8, 15}),
-    [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codecs, SoundRoundTrip,
+                         testing::Values(RoundTripCase{"pcm16_mono", CodecPcm, 1, 16, 80},
+                                         RoundTripCase{"adpcm4_mono16", CodecAdpcm4, 1, 16, 20},
+                                         RoundTripCase{"adpcm4_stereo16", CodecAdpcm4, 2, 16, 20},
+                                         RoundTripCase{"adpcm2_mono16", CodecAdpcm2, 1, 16, 8},
+                                         RoundTripCase{"adpcm4_mono8", CodecAdpcm4, 1, 8, 15}),
+                         [](const testing::TestParamInfo<RoundTripCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace movie

@@ -126,7 +126,10 @@ TEST(PredictedFrame, KeepLeavesTheBackPictureFromTwoFramesBefore) {
   const auto offsets = BlockOffsets(16);
   std::vector<uint16_t> reference(16 * 8, 0x8410), back(16 * 8, 0x0001);
   // Block 0: fill (11111) with red; block 1: keep (1110).
-  const auto payload = Predicted("11111" "1110", {0xF800}, {});
+  const auto payload = Predicted(
+      "11111"
+      "1110",
+      {0xF800}, {});
   ASSERT_TRUE(DecodePredictedPayload(payload.data(), payload.size(), reference.data(), back.data(),
                                      16, 8, offsets.data()));
   for (int y = 0; y < 8; ++y)
@@ -142,8 +145,8 @@ TEST(PredictedFrame, CorrectionCarriesAcrossAPixelPair) {
   }
   // Motion copy with correction (11110), index 0, w = 1.
   const auto payload = Predicted("11110", {1}, {0});
-  ASSERT_TRUE(DecodePredictedPayload(payload.data(), payload.size(), reference.data(), target.data(),
-                                     8, 8, offsets.data()));
+  ASSERT_TRUE(DecodePredictedPayload(payload.data(), payload.size(), reference.data(),
+                                     target.data(), 8, 8, offsets.data()));
   EXPECT_EQ(target[0], 0x0000);
   EXPECT_EQ(target[1], 0x0002);
 }
@@ -155,14 +158,26 @@ TEST(PredictedFrame, SplitsDownToPixelPairs) {
   // bottom 8x4 split top/bottom (10) into 8x2 fill (11111, w 9) and 8x2 split top/bottom
   // (10) into two 8x1: first split left/right (10) into 4x1 copy (0) and 4x1 split (10) into
   // 2x1 two pixels (1111: 5, 6) and 2x1 fill (1110: 8); last 8x1 keep (110).
-  const auto payload =
-      Predicted("10" "0" "10" "11111" "10" "10" "0" "10" "1111" "1110" "110", {9, 5, 6, 8}, {0, 0});
-  ASSERT_TRUE(DecodePredictedPayload(payload.data(), payload.size(), reference.data(), target.data(),
-                                     8, 8, offsets.data()));
+  const auto payload = Predicted(
+      "10"
+      "0"
+      "10"
+      "11111"
+      "10"
+      "10"
+      "0"
+      "10"
+      "1111"
+      "1110"
+      "110",
+      {9, 5, 6, 8}, {0, 0});
+  ASSERT_TRUE(DecodePredictedPayload(payload.data(), payload.size(), reference.data(),
+                                     target.data(), 8, 8, offsets.data()));
   for (int i = 0; i < 32; ++i) EXPECT_EQ(target[static_cast<size_t>(i)], 7);
   for (int i = 32; i < 48; ++i) EXPECT_EQ(target[static_cast<size_t>(i)], 9);
   const std::vector<uint16_t> row6 = {7, 7, 7, 7, 5, 6, 8, 8};
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(target[static_cast<size_t>(48 + x)], row6[static_cast<size_t>(x)]);
+  for (int x = 0; x < 8; ++x)
+    EXPECT_EQ(target[static_cast<size_t>(48 + x)], row6[static_cast<size_t>(x)]);
   for (int x = 0; x < 8; ++x) EXPECT_EQ(target[static_cast<size_t>(56 + x)], 0);
 }
 
@@ -199,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"unchanged", ConvertNone, 0x1234, 0x1234},
                     ConversionCase{"red_to_32", ConvertTo32, 0xF800, 0x00F80000},
                     ConversionCase{"white_to_32", ConvertTo32, 0xFFFF, 0x00F8FCF8}),
-    [](const testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ConversionCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(Blit, OtherConversionsCopyNothing) {
   uint16_t source = 1, out = 9;
@@ -262,7 +279,8 @@ TEST(PredictedRoundTrip, EveryPixelWithinTheTolerance) {
   for (int tolerance : {0, 8, 24}) {
     SCOPED_TRACE(tolerance);
     std::vector<uint16_t> out = back;
-    const auto payload = EncodePredictedFrame(target.data(), current.data(), out.data(), 64, 48, tolerance);
+    const auto payload =
+        EncodePredictedFrame(target.data(), current.data(), out.data(), 64, 48, tolerance);
     const auto offsets = BlockOffsets(64);
     ASSERT_TRUE(DecodePredictedPayload(payload.data(), payload.size(), current.data(), out.data(),
                                        64, 48, offsets.data()));
@@ -270,7 +288,8 @@ TEST(PredictedRoundTrip, EveryPixelWithinTheTolerance) {
     for (size_t i = 0; i < out.size(); ++i) {
       const uint16_t a = out[i], b = target[i];
       worst = std::max({worst, std::abs((a >> 11) - (b >> 11)) << 3,
-                        std::abs((a >> 5 & 63) - (b >> 5 & 63)) << 2, std::abs((a & 31) - (b & 31)) << 3});
+                        std::abs((a >> 5 & 63) - (b >> 5 & 63)) << 2,
+                        std::abs((a & 31) - (b & 31)) << 3});
     }
     EXPECT_LE(worst, tolerance);
   }
