@@ -11,10 +11,20 @@ namespace movie {
 
 namespace {
 
-// Channels are squeezed into 3...252 before coding: the decoder clamps nothing, and the
-// rounding of the transform near black or white would otherwise wrap into other channels.
-float Squeeze(uint8_t channel) {
-  return 3.0f + channel * (249.0f / 255.0f);
+// The decoder clamps nothing: a channel of luma plus chroma outside 0...255 wraps into its
+// neighbours. Luma is therefore chosen, for the chroma its 2 x 2 group shares, inside the
+// range where all three channels stay this far from the limits (room for the transform's
+// rounding), and chroma too strong for any luma is weakened.
+constexpr float ChannelMargin = 6;
+
+struct LumaRange {
+  float low, high;
+};
+
+LumaRange LumaRangeFor(float u, float v) {
+  const float half = (u + v) / 2;
+  return {std::max({-2 * u, -v, half}) + ChannelMargin,
+          std::min({255 - 2 * u, 255 - v, 255 + half}) - ChannelMargin};
 }
 
 // The coefficient bits, most significant first.
@@ -117,24 +127,37 @@ struct MacroblockSamples {
 
 MacroblockSamples Samples(const RgbPicture& picture, int left, int top) {
   MacroblockSamples out{};
-  float y[16][16], u[16][16], v[16][16];
-  for (int row = 0; row < 16; ++row)
-    for (int col = 0; col < 16; ++col) {
-      const uint8_t* p =
-          &picture.rgb[3 * (static_cast<size_t>(top + row) * picture.width + left + col)];
-      const float r = Squeeze(p[0]), g = Squeeze(p[1]), b = Squeeze(p[2]);
-      y[row][col] = (2 * r + 4 * g + b) / 7;
-      u[row][col] = (b - y[row][col]) / 2;
-      v[row][col] = r - y[row][col];
-    }
-  for (int row = 0; row < 16; ++row)
-    for (int col = 0; col < 16; ++col)
-      out.luma[(row >> 3) * 2 + (col >> 3)][(row & 7) * 8 + (col & 7)] = y[row][col] - 128;
+  const auto rgb = [&](int row, int col) {
+    return &picture.rgb[3 * (static_cast<size_t>(top + row) * picture.width + left + col)];
+  };
   for (int row = 0; row < 8; ++row)
     for (int col = 0; col < 8; ++col) {
-      const int r = 2 * row, c = 2 * col;
-      out.u[row * 8 + col] = (u[r][c] + u[r][c + 1] + u[r + 1][c] + u[r + 1][c + 1]) / 4;
-      out.v[row * 8 + col] = (v[r][c] + v[r][c + 1] + v[r + 1][c] + v[r + 1][c + 1]) / 4;
+      // The group's chroma from the mean of its four pixels.
+      float r = 0, g = 0, b = 0;
+      for (int i = 0; i < 4; ++i) {
+        const uint8_t* p = rgb(2 * row + (i >> 1), 2 * col + (i & 1));
+        r += p[0] / 4.0f;
+        g += p[1] / 4.0f;
+        b += p[2] / 4.0f;
+      }
+      const float y = (2 * r + 4 * g + b) / 7;
+      float u = (b - y) / 2, v = r - y;
+      LumaRange range = LumaRangeFor(u, v);
+      while (range.low > range.high) {
+        u *= 0.9f;
+        v *= 0.9f;
+        range = LumaRangeFor(u, v);
+      }
+      out.u[row * 8 + col] = u;
+      out.v[row * 8 + col] = v;
+      for (int i = 0; i < 4; ++i) {
+        const int pr = 2 * row + (i >> 1), pc = 2 * col + (i & 1);
+        const uint8_t* p = rgb(pr, pc);
+        // The luma nearest to the pixel's three channels for this chroma.
+        const float best = (p[2] - 2 * u + p[0] - v + p[1] + (u + v) / 2) / 3;
+        out.luma[(pr >> 3) * 2 + (pc >> 3)][(pr & 7) * 8 + (pc & 7)] =
+            std::clamp(best, range.low, range.high) - 128;
+      }
     }
   return out;
 }

@@ -152,6 +152,7 @@ int32_t Adpcm2Delta(int stepIndex, uint32_t code) {
 
 void DecodeSoundPayload(const SoundFormat& format, const uint8_t* payload, size_t length,
                         uint32_t decodedBytes, uint8_t* output) {
+  if (decodedBytes == 0) return;
   FillSilence(format, output, decodedBytes);
   if (!format.known()) return;
   if (format.codec == CodecPcm) {

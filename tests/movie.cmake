@@ -13,3 +13,9 @@ panoplay_add_test(movie_player_test
     ${CMAKE_CURRENT_LIST_DIR}/movie/movie_fixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media/natural_picture.cpp
   LIBS panoplay_movie)
+panoplay_add_test(movie_tools_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/movie/movie_tools_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/media/natural_picture.cpp
+  LIBS panoplay_movie panotool_imageio)
+add_dependencies(movie_tools_test panotool)
