@@ -39,7 +39,9 @@ bool Engine::PlayMovie(const char* fileName, int soundTrack, int loopCount) {
       soundTrack < std::min(player.CountTracks(movie::KindSound), MaxSoundTracks))
     movieSound = std::make_unique<movie::MovieSoundStream>(sound_, player, soundTrack);
 
+  int framesShown = 0;
   while (running_) {
+    ++framesShown;
     void* pixels;
     int pitch, bits;
     if (renderer_->LockDirectFrame(pixels, pitch, bits)) {
@@ -71,6 +73,10 @@ bool Engine::PlayMovie(const char* fileName, int soundTrack, int loopCount) {
 
   movieSound.reset();
   renderer_->EndDirectFrame();
+  movie::MovieStatistics statistics;
+  player.GetStatistics(statistics);
+  Log(" Movie '%s' ended after %d frames (%d not drawn)", fileName, framesShown,
+      statistics.framesNotDrawn);
   player.Close();
   return true;
 }

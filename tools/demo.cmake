@@ -10,7 +10,8 @@ add_library(panotool_demo STATIC
   ${CMAKE_CURRENT_LIST_DIR}/demo/pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/zones.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/script.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/demo/intro.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/game.cpp)
-target_link_libraries(panotool_demo PUBLIC panoplay_options PRIVATE Threads::Threads panoplay_media panoplay_data
+target_link_libraries(panotool_demo PUBLIC panoplay_options PRIVATE Threads::Threads panoplay_media panoplay_movie panoplay_data
                       panotool_imageio)
 target_link_libraries(panotool PRIVATE panotool_demo)

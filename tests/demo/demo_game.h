@@ -88,9 +88,13 @@ class DemoGame {
   // Plays a copy of the game headless for `frames` frames with the replay text, from the
   // game's folder (so that its level file and package directory are used), with the log
   // and the variables; every frame goes to `framesFolder` of the tree when it is given.
-  RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "") {
+  // Space is held from the start, so that the intro movie ends after its first frame unless
+  // `withIntro` (the movie then plays to its end).
+  RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "",
+                 bool withIntro = false) {
     copyGame();
-    const std::string replayFile = scratch_.write("replay.txt", replay);
+    const std::string replayFile =
+        scratch_.write("replay.txt", (withIntro ? "" : "0 key_down 32\n") + replay);
     std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" PANOPLAY_BINARY_DIR
                           "/shell/panoplay' --headless --log --dump-vars --frames " +
                           std::to_string(frames) + " --replay '" + replayFile + "'";

@@ -9,6 +9,7 @@
 #include "media/dct_encoder.h"
 #include "media/warp_writer.h"
 #include "tools/demo/canvas.h"
+#include "tools/demo/intro.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/scenes.h"
 #include "tools/demo/script.h"
@@ -177,6 +178,8 @@ bool writeDemoGame(const std::string& folder, const Progress& progress, std::str
   if (!files.write(level / "script.lst", textBytes(levelScript()), error)) return false;
   files.report("pictures");
   if (!writePictures(files, error)) return false;
+  files.report("intro movie");
+  if (!files.write(level / kIntroMovie, introMovie(), error)) return false;
 
   files.report("scene 1/4: the study");
   const Layout study = studyLayout();

@@ -122,6 +122,7 @@ void declarations(ScriptText& script) {
 void setUp(ScriptText& script, const std::string& keyYaw, const std::string& keyPitch) {
   script.lines({
       "[IFAND] : Loaded = 0",
+      "PLAY_MOVIE(intro.kine)   ; the title, once; Escape or Space skips it",
       "CURSOR_LOAD(0, cursor.tga, 16, 16)",
       "CURSOR_LOAD(1, cursor_over.tga, 16, 16)",
       "CURSOR_SET(0, 0)",
