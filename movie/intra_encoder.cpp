@@ -144,8 +144,8 @@ MacroblockSamples Samples(const RgbPicture& picture, int left, int top) {
       float u = (b - y) / 2, v = r - y;
       LumaRange range = LumaRangeFor(u, v);
       while (range.low > range.high) {
-        u *= 0.9f;
-        v *= 0.9f;
+        u *= 0.98f;
+        v *= 0.98f;
         range = LumaRangeFor(u, v);
       }
       out.u[row * 8 + col] = u;

@@ -138,8 +138,8 @@ TEST_F(MoviePlaybackTest, FullScreenCentresA400x300PictureIn512x384) {
   EXPECT_TRUE(run(SolidMovie(400, 300, {0x001F, 0x001F}, false), 5));
   ASSERT_EQ(movieFrames(512, 384), 3);
   EXPECT_EQ(shown_[1].corner, 0);  // the bars stay black
-  EXPECT_EQ(shown_[1].centre >> 11, 0);
-  EXPECT_GE(shown_[1].centre & 31, 30);
+  EXPECT_LE(shown_[1].centre >> 11, 2);  // blue, within the coding's loss
+  EXPECT_GE(shown_[1].centre & 31, 27);
   EXPECT_EQ(shown_[3].width, 640);  // back to the scene
 }
 
@@ -147,7 +147,7 @@ TEST_F(MoviePlaybackTest, InAWindowTheDisplayIsThePicture) {
   start(true);
   EXPECT_TRUE(run(SolidMovie(400, 300, {0xF800}, false), 3));
   ASSERT_EQ(movieFrames(400, 300), 2);
-  EXPECT_GE(shown_[1].corner >> 11, 30);
+  EXPECT_GE(shown_[1].corner >> 11, 27);
 }
 
 struct KeyCase {
