@@ -19,3 +19,11 @@ panoplay_add_test(movie_tools_test
     ${CMAKE_CURRENT_LIST_DIR}/media/natural_picture.cpp
   LIBS panoplay_movie panotool_imageio)
 add_dependencies(movie_tools_test panotool)
+# A movie with its sound played by the real program under X, heard through SDL's disk
+# audio driver.
+panoplay_add_test(movie_x11_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/movie/movie_x11_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/x_session.cpp
+  LIBS X11::X11 OpenGL::GL OpenGL::GLX
+  LABELS x11)
+add_dependencies(movie_x11_test panoplay panotool)

@@ -137,7 +137,7 @@ TEST_F(MoviePlaybackTest, FullScreenCentresA400x300PictureIn512x384) {
   start(false);
   EXPECT_TRUE(run(SolidMovie(400, 300, {0x001F, 0x001F}, false), 5));
   ASSERT_EQ(movieFrames(512, 384), 3);
-  EXPECT_EQ(shown_[1].corner, 0);  // the bars stay black
+  EXPECT_EQ(shown_[1].corner, 0);        // the bars stay black
   EXPECT_LE(shown_[1].centre >> 11, 2);  // blue, within the coding's loss
   EXPECT_GE(shown_[1].centre & 31, 27);
   EXPECT_EQ(shown_[3].width, 640);  // back to the scene
