@@ -73,6 +73,7 @@ int MoviePlayer::OpenFile(const char* fileName, const MovieOptions* options) {
   Close();
   if (fileName == nullptr) return 1;
   fileName_ = fileName;
+  handOverWait_ = 0;
   ringSectors_ = RingSectorsFor(options);
   if (!OpenFileSource()) return 1;
   TakeOptions(options);
@@ -151,8 +152,10 @@ bool MoviePlayer::DecodeNextFrame() {
   if (!MovieDecoder::DecodeNextFrame()) return false;
   if (ring_ == nullptr) return true;
   if (threaded_) {
+    const double t0 = SteadySeconds();
     go_->signal();
     done_->wait();
+    handOverWait_ += SteadySeconds() - t0;
   } else {
     ReadAhead();
     RecordHandOver();

@@ -39,6 +39,8 @@ class MoviePlayer final : public MovieDecoder {
   bool threaded() const { return threaded_; }
   bool readerRunning() const { return reader_.started(); }
   uint32_t ringSize() const { return ringSize_; }
+  // Seconds the decoding thread has waited for the reader at hand-overs since opening.
+  double handOverWaitSeconds() const { return handOverWait_; }
 
  protected:
   std::string Describe() const override;
@@ -79,6 +81,7 @@ class MoviePlayer final : public MovieDecoder {
   std::atomic<bool> stop_{false};
   bool threaded_ = false;
   bool wantThread_ = false;
+  double handOverWait_ = 0;
 };
 
 }  // namespace movie
