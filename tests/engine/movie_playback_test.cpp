@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ struct ShownFrame {
 
 class MoviePlaybackTest : public HeadlessEngineTest {
  protected:
+  explicit MoviePlaybackTest(platform::HeadlessSettings settings = {})
+      : HeadlessEngineTest(settings) {}
   // Initialises the engine; the frames presented until then.
   uint64_t start(bool windowed) {
     initialise(windowed);
@@ -187,6 +190,35 @@ TEST_F(MoviePlaybackTest, ClosingTheWindowDuringAMovieEndsTheGame) {
   EXPECT_EQ(movieFrames(320, 240), 2);
 }
 
+TEST_F(MoviePlaybackTest, MovieNamesResolveLikeOtherGameFiles) {
+  start(false);
+  const auto bytes = SolidMovie(320, 240, {0xF800, 0x001F}, false);
+  tree_.write("level/Movies/Intro.Kine", std::string(bytes.begin(), bytes.end()));
+  tree_.write("level/first.zon", std::string());
+  platform_->setFrameSink([this](const uint16_t*, int width, int height, int, uint32_t) {
+    shown_.push_back({width, height, 0, 0});
+  });
+  // The script gives the name in another letter case; the engine is also asked with a
+  // backslash path, as game data may give one.
+  tree_.write("level/Intro.Kine", std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(loadScript("[WARP] : first.vr , first.zon\n[TEST] : -1\nPLAY_MOVIE(INTRO.KINE)\n"));
+  int presented = 0;
+  engine_->setPresentHook([&](Engine& engine) {
+    if (++presented == 1) {
+      EXPECT_TRUE(engine.PlayMovie("movies\\INTRO.KINE", 0, 0));
+    }
+    if (presented >= 2) engine.EndScript();
+  });
+  EXPECT_TRUE(engine_->RunFromFirstWarp());
+  std::string log;
+  for (const std::string& line : logged_) log += line + "\n";
+  EXPECT_EQ(movieFrames(320, 240), 3) << log;  // the first movie: cleared display, 2 frames
+  EXPECT_EQ(std::count_if(shown_.begin(), shown_.end(),
+                          [](const ShownFrame& f) { return f.width == 320; }),
+            6)
+      << log;
+}
+
 TEST_F(MoviePlaybackTest, AMissingMovieIsLoggedAndTheLevelGoesOn) {
   initialise(false);
   tree_.write("level/first.zon", std::string());
@@ -199,6 +231,25 @@ TEST_F(MoviePlaybackTest, AMissingMovieIsLoggedAndTheLevelGoesOn) {
   bool logged = false;
   for (const std::string& line : logged_) logged |= line.find("none.kine") != std::string::npos;
   EXPECT_TRUE(logged);
+}
+
+// A display of 5-5-5 pixels gets the movie's pictures converted.
+class MoviePlayback555Test : public MoviePlaybackTest {
+ protected:
+  MoviePlayback555Test() : MoviePlaybackTest(Settings555()) {}
+  static platform::HeadlessSettings Settings555() {
+    platform::HeadlessSettings settings;
+    settings.redMask = 0x7C00;
+    return settings;
+  }
+};
+
+TEST_F(MoviePlayback555Test, PicturesAreConvertedTo555) {
+  start(false);
+  EXPECT_TRUE(run(SolidMovie(320, 240, {0x07E0}, false), 3));  // 5-6-5 green
+  ASSERT_EQ(movieFrames(320, 240), 2);
+  EXPECT_GE(shown_[1].centre >> 5 & 31, 27);  // 5-5-5 green
+  EXPECT_LE(shown_[1].centre >> 10, 2);
 }
 
 TEST(MovieSoundStream, StartsPlayingOnTheThirdWrite) {
