@@ -108,7 +108,8 @@ class RingSizes : public testing::TestWithParam<RingCase> {};
 
 TEST_P(RingSizes, OutOfRangeGivesTheDefault) {
   const auto movie = NaturalMovie(2, 32, 32, 15, 1);
-  const std::string path = WriteTemporary(std::string("ring-") + GetParam().name + ".kine", movie.bytes);
+  const std::string path =
+      WriteTemporary(std::string("ring-") + GetParam().name + ".kine", movie.bytes);
   MovieOptions options;
   options.ringSectors = GetParam().sectors;
   MoviePlayer player;
