@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 
 #include "movie/intra_frame.h"
 #include "movie/movie_tracks.h"
@@ -84,7 +85,9 @@ EncodedMovie NaturalMovie(int frames, int width, int height, float fps, int keyf
 }
 
 std::string WriteTemporary(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = testing::TempDir() + "/" + name;
+  // A prefix of this process keeps test processes running side by side apart.
+  static const std::string prefix = std::to_string(std::random_device()()) + "-";
+  const std::string path = testing::TempDir() + "/" + prefix + name;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));

@@ -26,7 +26,7 @@ struct EncodedMovie {
 EncodedMovie NaturalMovie(int frames, int width, int height, float fps, int keyframeInterval,
                           uint32_t padding = 0);
 
-// Writes the bytes to a new file in the test's temporary directory; its path.
+// Writes the bytes to a new file of this process in the temporary directory; its path.
 std::string WriteTemporary(const std::string& name, const std::vector<uint8_t>& bytes);
 
 // A checksum of a picture's words.
