@@ -1,5 +1,6 @@
-// The sound and movie operations. Sounds go to the engine's sound system with the engine's
-// ticks and the current view; the movie players come with the movie work.
+// The sound and movie operations. Sounds go to the engine's sound system
+// with the engine's ticks and the current view; movies are played
+// by movie_playback.cpp and animation blocks by anim_blocks.cpp.
 
 #include "engine/engine.h"
 
@@ -37,10 +38,6 @@ void Engine::StopMusic() {
 
 void Engine::SetMusicVolume(float volume, uint8_t is3D, float yaw, float pitch) {
   sound_.SetMusicVolume(volume, is3D, yaw, pitch, sound::ViewDirection{viewYaw_, viewPitch_});
-}
-
-bool Engine::PlayMovie(const char* /*fileName*/, int /*soundTrack*/, int /*loopCount*/) {
-  return false;
 }
 
 // Positional sounds follow the view, finished sounds replay or end; the step times itself

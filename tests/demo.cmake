@@ -5,5 +5,6 @@ panoplay_add_test(demo_test
           ${CMAKE_CURRENT_LIST_DIR}/demo/demo_files_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/demo/demo_play_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/demo/demo_save_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/demo/demo_intro_test.cpp
   LIBS panotool_demo panoplay_media panoplay_data panotool_imageio)
 add_dependencies(demo_test panotool panoplay)

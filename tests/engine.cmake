@@ -33,3 +33,10 @@ panoplay_add_test(engine_sprites_test
 panoplay_add_test(engine_sound_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine/engine_sound_test.cpp
   LIBS panoplay_engine panoplay_media)
+
+# PLAY_MOVIE on the headless engine and the movie's streamed sound.
+panoplay_add_test(engine_movie_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine/movie_playback_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/movie/movie_fixtures.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/media/natural_picture.cpp
+  LIBS panoplay_engine panoplay_media panoplay_movie panoplay_platform_audio)

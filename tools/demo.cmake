@@ -13,7 +13,8 @@ add_library(panotool_demo STATIC
   ${CMAKE_CURRENT_LIST_DIR}/demo/sounds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/menus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/animations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/demo/intro.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/game.cpp)
-target_link_libraries(panotool_demo PUBLIC panoplay_options PRIVATE Threads::Threads panoplay_media panoplay_data
+target_link_libraries(panotool_demo PUBLIC panoplay_options PRIVATE Threads::Threads panoplay_media panoplay_movie panoplay_data
                       panotool_imageio)
 target_link_libraries(panotool PRIVATE panotool_demo)

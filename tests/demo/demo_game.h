@@ -89,11 +89,13 @@ class DemoGame {
   // game's folder (so that its level file and package directory are used), with the log
   // and the variables; every frame goes to `framesFolder` of the tree when it is given.
   // `launcher` goes before the program (environment settings, a program that runs it as
-  // another user).
+  // another user). Space is held from the start, so that the intro movie ends after its first
+  // frame unless `withIntro` (the movie then plays to its end).
   RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "",
-                 const std::string& launcher = "") {
+                 const std::string& launcher = "", bool withIntro = false) {
     copyGame();
-    const std::string replayFile = scratch_.write("replay.txt", replay);
+    const std::string replayFile =
+        scratch_.write("replay.txt", (withIntro ? "" : "0 key_down 32\n") + replay);
     std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + launcher +
                           " '" PANOPLAY_BINARY_DIR
                           "/shell/panoplay' --headless --log --dump-vars --frames " +

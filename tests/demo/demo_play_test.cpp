@@ -129,9 +129,10 @@ TEST_F(DemoPlay, TheReadmesReplayTakesTheKey) {
   const size_t end = readme.find("```", start + 4);
   const std::string replay = readme.substr(start + 4, end - start - 4);
   ASSERT_NE(replay.find("button_down left"), std::string::npos) << replay;
-  ASSERT_NE(readme.find("--frames 90", section), std::string::npos);
-  // The README's replay starts on the title itself, as a player's recording would.
-  const RunResult run = demo_.play(replay, 90);
+  ASSERT_NE(readme.find("--frames 100", section), std::string::npos);
+  // The README's replay starts with the intro movie and the title, as a player's recording
+  // would: nothing is added to it.
+  const RunResult run = demo_.play(replay, 100, "", "", true);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(variables(run).at("HasKey"), "1") << replay;
 }

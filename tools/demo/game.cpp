@@ -12,6 +12,7 @@
 #include "media/warp_writer.h"
 #include "tools/demo/animations.h"
 #include "tools/demo/canvas.h"
+#include "tools/demo/intro.h"
 #include "tools/demo/menus.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/scenes.h"
@@ -133,6 +134,7 @@ const char kReadme[] =
     "Your uncle Tobias has left you his house. You wake in his study.\n"
     "\n"
     "The title\n"
+    "- A short intro movie plays first; Escape or Space skips it.\n"
     "- Click, or press N, for a new game.\n"
     "- 1, 2 or 3 loads the game saved in that slot (its picture is shown above the\n"
     "  number); C continues from slot 1. Q quits.\n"
@@ -151,7 +153,8 @@ const char kReadme[] =
     "\n"
     "What to do (spoilers)\n"
     "1. Take the brass key from the desk in front of you.\n"
-    "2. Read the note beside it (click the note; click again to put it down).\n"
+    "2. Read the note beside it (click the note, wait for its seal to be pressed;\n"
+    "   click again to put it down).\n"
     "3. Open the door on the right with the key and walk into the hall.\n"
     "4. Go through the garden door at the end of the hall.\n"
     "5. Find the sundial in the garden and read its inscription.\n"
@@ -254,6 +257,8 @@ bool writeDemoGame(const std::string& folder, const Progress& progress, std::str
   if (!writeSettings(files, error)) return false;
   files.report("the title");
   if (!writeTitle(files, error)) return false;
+  files.report("intro movie");
+  if (!files.write(fs::path(kTitleFolder) / kIntroMovie, introMovie(), error)) return false;
   files.report("scripts, pictures and sounds");
   if (!files.write(level / "script.lst", textBytes(houseScript()), error) ||
       !files.write(garden / "script.lst", textBytes(gardenScript()), error) ||

@@ -407,6 +407,7 @@ std::string titleScript() {
   script.lines({"; The Sundial - the panoplay demo game, written by panotool demo: the title.", "",
                 "[VAR] : Slot1 = 0", "[VAR] : Slot2 = 0", "[VAR] : Slot3 = 0", "",
                 std::string("[WARP] : ") + kTitleWarp + " , title.zon", zone(-1),
+                "PLAY_MOVIE(intro.kine)   ; Escape or Space skips it",
                 "CURSOR_LOAD(0, cursor.tga, 16, 16)", "CURSOR_LOAD(1, cursor_over.tga, 16, 16)",
                 "CURSOR_SET(0, 0)", "CURSOR_SET(1, 1)",
                 "PLAY_MUSIC(music_title.wav, 0.8, 0, 0, 90, 0)"});
