@@ -111,6 +111,13 @@ void Engine::UpdateFrame() {
   const uint32_t start = GetTicks();
   if (frameCallback_ && frameCallback_(this) == 1) return;
   stepWarpAnimations();
+  if (window_ && !window_->isShown()) {
+    // Minimised or hidden: nothing drawn would be seen. The timers and the sound go on,
+    // and the loop waits as a present would instead of running flat out.
+    soundStep();
+    window_->waitForRefresh();
+    return;
+  }
   if (currentWarpHasScene()) {
     renderWarp();
     composeSprites();

@@ -20,6 +20,16 @@ std::string resolvePath(std::string_view path);
 // ':'), then the mount points of mounted iso9660 and udf file systems.
 std::vector<std::string> cdRomRoots();
 
+// The user's folder for settings: $XDG_CONFIG_HOME, or $HOME/.config when that is unset
+// or not absolute; empty when neither is known.
+std::string configHome();
+// The user's pictures folder: XDG_PICTURES_DIR of the user-dirs file in configHome()
+// ("$HOME/..." or an absolute path), or $HOME/Pictures when the file names none.
+std::string picturesDirectory();
+// The XDG_PICTURES_DIR value of a text laid out as user-dirs.dirs, with "$HOME" replaced
+// by `home`; empty when the text names none or names one in another form.
+std::string picturesDirectoryIn(std::string_view userDirsText, std::string_view home);
+
 // The mount points of iso9660 and udf file systems in a text laid out as /proc/mounts,
 // octal escapes decoded, each ending in '/'.
 std::vector<std::string> cdRomMountPoints(std::string_view mountsText);

@@ -12,7 +12,7 @@ PACKAGES=(
   # test and benchmark libraries
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev
   # what the tests drive the real window and sound with
-  xvfb xauth xdotool x11-utils x11-apps imagemagick sox espeak-ng
+  xvfb xauth xdotool x11-utils x11-apps imagemagick sox espeak-ng openbox
 )
 
 missing=()

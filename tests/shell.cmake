@@ -4,6 +4,7 @@
 panoplay_add_test(shell_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/game_shell_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/level_table_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/shell/player_settings_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/program_options_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/replay_test.cpp
   LIBS panoplay_shell panoplay_media)
