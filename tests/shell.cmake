@@ -28,3 +28,11 @@ panoplay_add_test(shell_play_x11_test
   LIBS X11::X11 OpenGL::GL OpenGL::GLX
   LABELS x11)
 add_dependencies(shell_play_x11_test panoplay panotool)
+
+# The program on a desktop: the settings file and Print Screen captures (label x11).
+panoplay_add_test(shell_desktop_x11_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/desktop_x11_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/x_session.cpp
+  LIBS panotool_imageio X11::X11 OpenGL::GL OpenGL::GLX
+  LABELS x11)
+add_dependencies(shell_desktop_x11_test panoplay)
