@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/disc_drives.h"
+
 namespace platform {
 namespace {
 
@@ -122,11 +124,15 @@ std::vector<std::string> cdRomMountPoints(std::string_view mountsText) {
 }
 
 std::vector<std::string> cdRomRoots() {
-  std::vector<std::string> roots;
+  std::vector<std::string> roots = addedDiscImageRoots();
   if (const char* listed = std::getenv("PANOPLAY_CDROM_ROOTS")) {
     std::istringstream parts(listed);
     std::string part;
-    while (std::getline(parts, part, ':')) addRoot(roots, part);
+    while (std::getline(parts, part, ':')) {
+      struct stat info;
+      const bool image = !part.empty() && ::stat(part.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+      addRoot(roots, image ? discImageRoot(part) : part);
+    }
   }
   for (auto& root : cdRomMountPoints(readWholeFile("/proc/mounts"))) addRoot(roots, root);
   return roots;

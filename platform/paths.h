@@ -16,9 +16,17 @@ namespace platform {
 std::string resolvePath(std::string_view path);
 
 // The folders that stand for CD-ROM drives, each ending in '/' so that root + name is a
-// path: first those listed in the environment variable PANOPLAY_CDROM_ROOTS (separated by
-// ':'), then the mount points of mounted iso9660 and udf file systems.
+// path: first the disc images given to addDiscImage, then the folders and disc images
+// listed in the environment variable PANOPLAY_CDROM_ROOTS (separated by ':'), then the
+// mount points of mounted iso9660 and udf file systems. The root of a disc image is its
+// absolute path followed by '/' (see files.h).
 std::vector<std::string> cdRomRoots();
+
+// Makes the disc image at `path` (ISO 9660, or BIN/CUE by its .cue file) act as a CD-ROM
+// drive, after those added before. It is opened at once; a damaged one is reported on
+// standard error, once, with its name and the reason, and its drive counts as empty
+// (false is returned then).
+bool addDiscImage(const std::string& path);
 
 // The user's folder for settings: $XDG_CONFIG_HOME, or $HOME/.config when that is unset
 // or not absolute; empty when neither is known.

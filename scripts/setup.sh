@@ -7,7 +7,7 @@ PACKAGES=(
   # compilers and build tools
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   # libraries the program links against
-  libsdl2-dev zlib1g-dev libpng-dev libinih-dev libcli11-dev
+  libsdl2-dev zlib1g-dev libpng-dev libinih-dev libcli11-dev libiso9660-dev libcdio-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1
   # test and benchmark libraries
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev

@@ -152,6 +152,8 @@ int runProgram(const ProgramOptions& options) {
     // Levels change the current directory: frames go where the directory named here is.
     framesDirectory = std::filesystem::absolute(options.dumpFramesDirectory).string();
   }
+  // Disc images given with --cd are the first CD-ROM drives, in the order given.
+  for (const std::string& image : options.discImages) platform::addDiscImage(image);
   const PlayerSettings stored = storedSettings(options);
   const PlayerSettings effective = overrideSettings(stored, options.chosen);
   std::unique_ptr<platform::Platform> platform = createPlatform(options, effective);

@@ -88,13 +88,16 @@ class DemoGame {
   // Plays a copy of the game headless for `frames` frames with the replay text, from the
   // game's folder (so that its level file and package directory are used), with the log
   // and the variables; every frame goes to `framesFolder` of the tree when it is given.
-  RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "") {
+  // `options` are added to the command line.
+  RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "",
+                 const std::string& options = "") {
     copyGame();
     const std::string replayFile = scratch_.write("replay.txt", replay);
     std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" PANOPLAY_BINARY_DIR
                           "/shell/panoplay' --headless --log --dump-vars --frames " +
                           std::to_string(frames) + " --replay '" + replayFile + "'";
     if (!framesFolder.empty()) command += " --dump-frames '" + tree_.path(framesFolder) + "'";
+    if (!options.empty()) command += " " + options;
     return runIn(tree_.path("game"), command, scratch_);
   }
 

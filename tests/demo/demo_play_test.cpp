@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -68,8 +69,9 @@ class DemoPlay : public testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(demo_.error(), ""); }
 
-  RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "") {
-    RunResult run = demo_.play(replay, frames, framesFolder);
+  RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "",
+                 const std::string& options = "") {
+    RunResult run = demo_.play(replay, frames, framesFolder, options);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(errors(run), "");
     return run;
@@ -95,6 +97,35 @@ TEST_F(DemoPlay, TheKeyOpensTheDoorThroughTheHallIntoTheGardenAndBackspaceGoesBa
   EXPECT_EQ(vars.at("Arrival"), "0");
   EXPECT_EQ(vars.at("NoteRead"), "0");
   EXPECT_EQ(vars.at("SundialRead"), "0") << "without the note the inscription stays a riddle";
+}
+
+// The house as a level on CD and the garden's package, both on a disc image whose names
+// are in other letter cases than the game's data gives them, played through --cd.
+TEST_F(DemoPlay, TheHouseAndTheGardensPackagePlayFromADiscImage) {
+  namespace fs = std::filesystem;
+  const std::string game = demo_.copyGame(), disc = demo_.tree("disc");
+  fs::create_directories(disc + "/MOVIES");
+  fs::rename(game + "/house", disc + "/HOUSE");
+  for (const auto& entry : fs::directory_iterator(disc + "/HOUSE")) {
+    std::string upper = entry.path().filename().string();
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    fs::rename(entry.path(), disc + "/HOUSE/" + upper);
+  }
+  fs::rename(game + "/garden.pak", disc + "/Garden.PAK");
+  std::ofstream(disc + "/MOVIES/Intro.MOV") << "a movie opens by name; it does not play yet";
+  std::ifstream levels(game + "/demo.wbm");
+  std::string text((std::istreambuf_iterator<char>(levels)), {});
+  const size_t media = text.find("MEDIA=HD");
+  ASSERT_NE(media, std::string::npos);
+  text.replace(media, 8, "MEDIA=CD\nCDINDEX=1");
+  std::ofstream(game + "/demo.wbm") << text;
+  const std::string image = demo_.tree("sundial.iso");
+  ASSERT_EQ(std::system(("genisoimage -quiet -J -R -o '" + image + "' '" + disc + "'").c_str()), 0);
+
+  const RunResult run = play(walkToTheGarden(), 450, "", "--cd '" + image + "'");
+  EXPECT_EQ(loadedWarps(run),
+            (std::vector<std::string>{"study.vr", "hall.vr", "garden.vr", "hall.vr"}));
+  EXPECT_EQ(variables(run).at("GardenVisits"), "1");
 }
 
 TEST_F(DemoPlay, WithoutTheGardensPackageTheGardenDoorLeadsBackIntoTheHall) {
