@@ -22,6 +22,6 @@ panoplay_add_test(platform_sdl_test
 # as a window manager passes them on. The tests that place the window at exact screen
 # positions and read the screen there, or take the focus away, assume no manager.
 add_test(NAME platform_sdl_test_under_openbox COMMAND platform_sdl_test
-  --gtest_filter=-*PresentedFrame*:*BlackBars*:*OpenGlContext*:*Muted*:*WindowRectangles*)
+  --gtest_filter=-*PresentedFrame*:*BlackBars*:*OpenGlContext*:*Muted*:*WindowRectangles*:*WarpingMovesThePointer*)
 set_tests_properties(platform_sdl_test_under_openbox PROPERTIES
   ENVIRONMENT PANOPLAY_TEST_WINDOW_MANAGER=openbox LABELS x11 TIMEOUT 600)
