@@ -3,7 +3,7 @@
 // (~/.config when unset). A setting the file does not give is not chosen: the game's
 // choice (game.ini) or the program's default applies. The command line overrides the file
 // for one run; the file is written back (atomically) only when the player changes
-// something while playing, such as Alt+Enter.
+// something while playing, such as Alt+Enter, as soon as it is changed.
 //
 //   [display]
 //   mode = window | fullscreen

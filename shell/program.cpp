@@ -175,7 +175,7 @@ int runProgram(const ProgramOptions& options) {
           .lexically_normal()
           .filename()
           .string();
-  std::optional<bool> startedFullScreen, fullScreen;
+  std::optional<bool> fullScreen;  // as the window last was
   std::chrono::steady_clock::time_point firstPresent, lastPresent;
   shell.setEngineSetup([&](Engine& engine) {
     if (options.log) {
@@ -197,17 +197,20 @@ int runProgram(const ProgramOptions& options) {
       if (++enginePresents == 1) firstPresent = lastPresent;
       if (headless && enginePresents == options.frames) headless->postQuitMessage(0);
       if (platform::Window* window = presenting.GetWindowHandle()) {
-        fullScreen = window->isFullScreen();
+        // The player switched with Alt+Enter: remembered at once, so that the choice
+        // survives whatever happens later in the run.
+        const bool now = window->isFullScreen();
+        if (!headless && fullScreen && now != *fullScreen) rememberDisplay(stored, now);
+        fullScreen = now;
         if (window->takeCaptureRequest()) captureScreen(presenting, gameName);
       }
     });
     if (platform::Window* window = engine.GetWindowHandle()) {
       if (effective.fullScreen) window->setFullScreen(*effective.fullScreen);
-      startedFullScreen = fullScreen = window->isFullScreen();
+      fullScreen = window->isFullScreen();
     }
   });
   const int code = shell.run();
-  if (!headless && fullScreen != startedFullScreen) rememberDisplay(stored, *fullScreen);
   if (options.frameStats) {
     // The rate between the first frame and the last, so that start-up does not count.
     const double seconds = std::chrono::duration<double>(lastPresent - firstPresent).count();

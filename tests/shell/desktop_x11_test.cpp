@@ -95,6 +95,9 @@ TEST_F(DesktopTest, TheFilesChoiceStartsTheGameAndAltEnterIsRememberedWithTheRes
   EXPECT_FALSE(isFullScreen(window));  // the shell asks for full screen; the file says window
   press(window, "alt+Return");
   EXPECT_TRUE(waitUntil([&] { return isFullScreen(window); }));
+  // Remembered at once, while the game goes on.
+  EXPECT_TRUE(
+      waitUntil([&] { return read(settingsFile()).find("mode=fullscreen") != std::string::npos; }));
   EXPECT_EQ(close(window), 0);
   const std::string written = read(settingsFile());
   EXPECT_NE(written.find("mode=fullscreen"), std::string::npos) << written;
