@@ -128,6 +128,13 @@ void Engine::UpdateFrame() {
   const uint32_t start = GetTicks();
   if (frameCallback_ && frameCallback_(this) == 1) return;
   UpdateAnimBlocks();
+  if (window_ && !window_->isShown()) {
+    // Minimised or hidden: nothing drawn would be seen. The timers and the sound go on,
+    // and the loop waits as a present would instead of running flat out.
+    soundStep();
+    window_->waitForRefresh();
+    return;
+  }
   // Also when the current warp's file did not load: the scene buffers keep what they held,
   // and the cursor, the sprites and a fade are still drawn over them.
   if (hasCurrentWarp()) {

@@ -5,14 +5,90 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <vector>
 
+#include "platform/disc_drives.h"
 #include "platform/paths.h"
 
 namespace platform {
 namespace {
+
+// Files inside disc images get handles from here up, far above the system's descriptors.
+constexpr FileHandle FirstDiscHandle = 1 << 30;
+
+struct OpenDiscFile {
+  std::shared_ptr<DiscImage> image;
+  DiscEntry entry;
+  uint64_t position = 0;
+};
+
+std::mutex discFilesMutex;
+std::map<FileHandle, OpenDiscFile> discFiles;
+FileHandle nextDiscHandle = FirstDiscHandle;
+// The current directory while it lies inside a disc image (no system call can enter one);
+// empty otherwise. Only the engine's thread changes directories.
+std::string discDirectory;
+
+bool isDiscHandle(FileHandle file) {
+  return file >= FirstDiscHandle;
+}
+
+// `path` with '/' separators, taken from the current directory inside a disc image when
+// it is relative and there is one.
+std::string located(std::string_view path) {
+  std::string full(path);
+  std::replace(full.begin(), full.end(), '\\', '/');
+  if (!discDirectory.empty() && (full.empty() || full[0] != '/')) full = discDirectory + "/" + full;
+  return full;
+}
+
+// Where `path` lies on a disc image acting as a drive, if it does.
+std::optional<DiscLocation> onDisc(std::string_view path) {
+  std::string full = located(path);
+  if (full.empty() || full[0] != '/') return std::nullopt;
+  full = std::filesystem::path(full).lexically_normal().string();
+  while (full.size() > 1 && full.back() == '/') full.pop_back();
+  return locateOnDisc(full);
+}
+
+std::optional<DiscEntry> discEntry(const DiscLocation& where) {
+  if (!where.image) return std::nullopt;  // a damaged image: an empty drive
+  return where.image->find(where.inner);
+}
+
+FileHandle openDiscFile(const DiscLocation& where, unsigned mode) {
+  std::optional<DiscEntry> entry = discEntry(where);
+  if ((mode & (FileWrite | FileCreate)) || !(mode & FileRead) || !entry || entry->directory)
+    return InvalidFile;
+  std::lock_guard guard(discFilesMutex);
+  const FileHandle handle = nextDiscHandle++;
+  discFiles[handle] = OpenDiscFile{where.image, *entry, 0};
+  return handle;
+}
+
+// A copy of the open disc file's record; false for a handle that is not open.
+bool discFile(FileHandle file, OpenDiscFile& record) {
+  std::lock_guard guard(discFilesMutex);
+  auto found = discFiles.find(file);
+  if (found == discFiles.end()) return false;
+  record = found->second;
+  return true;
+}
+
+void setDiscPosition(FileHandle file, uint64_t position) {
+  std::lock_guard guard(discFilesMutex);
+  auto found = discFiles.find(file);
+  if (found != discFiles.end()) found->second.position = position;
+}
 
 char lowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
@@ -27,6 +103,10 @@ int compareIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool isKind(std::string_view path, mode_t kind) {
+  if (std::optional<DiscLocation> where = onDisc(path)) {
+    std::optional<DiscEntry> entry = discEntry(*where);
+    return entry && entry->directory == (kind == S_IFDIR);
+  }
   struct stat info;
   return ::stat(resolvePath(path).c_str(), &info) == 0 && (info.st_mode & S_IFMT) == kind;
 }
@@ -48,6 +128,7 @@ FileHandle openFile(std::string_view path, unsigned mode) {
     default:
       return InvalidFile;
   }
+  if (std::optional<DiscLocation> where = onDisc(path)) return openDiscFile(*where, mode);
   if (mode & FileCreate) flags |= O_CREAT | O_TRUNC;
   // Non-blocking only while opening, so that a pipe given as a name cannot hang the open.
   int fd = ::open(resolvePath(path).c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
@@ -62,10 +143,22 @@ FileHandle openFile(std::string_view path, unsigned mode) {
 }
 
 void closeFile(FileHandle file) {
-  if (file != InvalidFile) ::close(file);
+  if (isDiscHandle(file)) {
+    std::lock_guard guard(discFilesMutex);
+    discFiles.erase(file);
+  } else if (file != InvalidFile) {
+    ::close(file);
+  }
 }
 
 uint32_t readFile(FileHandle file, void* buffer, uint32_t count) {
+  if (isDiscHandle(file)) {
+    OpenDiscFile record;
+    if (!discFile(file, record)) return 0;
+    const uint32_t got = record.image->read(record.entry, record.position, buffer, count);
+    setDiscPosition(file, record.position + got);
+    return got;
+  }
   auto* out = static_cast<char*>(buffer);
   uint32_t done = 0;
   while (done < count) {
@@ -79,6 +172,7 @@ uint32_t readFile(FileHandle file, void* buffer, uint32_t count) {
 }
 
 uint32_t writeFile(FileHandle file, const void* buffer, uint32_t count) {
+  if (isDiscHandle(file)) return 0;  // discs are read-only
   auto* in = static_cast<const char*>(buffer);
   uint32_t done = 0;
   while (done < count) {
@@ -91,6 +185,17 @@ uint32_t writeFile(FileHandle file, const void* buffer, uint32_t count) {
 }
 
 int64_t seekFile(FileHandle file, int64_t offset, int origin) {
+  if (isDiscHandle(file)) {
+    OpenDiscFile record;
+    if (!discFile(file, record) || origin < FileSeekBegin || origin > FileSeekCurrent) return -1;
+    const int64_t base = origin == FileSeekBegin ? 0
+                         : origin == FileSeekEnd ? int64_t(record.entry.size)
+                                                 : int64_t(record.position);
+    const int64_t position = base + offset;
+    if (position < 0) return -1;
+    setDiscPosition(file, uint64_t(position));
+    return position;
+  }
   int whence;
   switch (origin) {
     case FileSeekBegin:
@@ -110,19 +215,58 @@ int64_t seekFile(FileHandle file, int64_t offset, int origin) {
 }
 
 uint32_t fileLength(FileHandle file) {
+  if (isDiscHandle(file)) {
+    OpenDiscFile record;
+    return discFile(file, record) ? record.entry.size : 0;
+  }
   struct stat info;
   if (::fstat(file, &info) != 0) return 0;
   return uint32_t(uint64_t(info.st_size) & 0xFFFFFFFFu);
 }
 
+bool writeFileAtomically(const std::string& path, std::string_view contents, std::string& error) {
+  std::error_code failure;
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, failure);
+  if (failure) {
+    error = "cannot create " + parent.string() + ": " + failure.message();
+    return false;
+  }
+  std::string temporary = path + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  ::fchmod(fd, 0644);  // mkstemp makes it private; settings and pictures are not secret
+  bool written = writeFile(fd, contents.data(), uint32_t(contents.size())) == contents.size() &&
+                 ::fsync(fd) == 0;
+  int reason = errno;
+  written = ::close(fd) == 0 && written;
+  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (written) reason = errno;
+  ::unlink(temporary.c_str());
+  error = "cannot write " + path + ": " + std::strerror(reason);
+  return false;
+}
+
 std::string currentDirectory() {
+  if (!discDirectory.empty()) return discDirectory;
   std::vector<char> buffer(PATH_MAX + 1);
   if (!::getcwd(buffer.data(), buffer.size())) return {};
   return buffer.data();
 }
 
 bool setCurrentDirectory(std::string_view path) {
-  return ::chdir(resolvePath(path).c_str()) == 0;
+  if (std::optional<DiscLocation> where = onDisc(path)) {
+    std::optional<DiscEntry> entry = discEntry(*where);
+    if (!entry || !entry->directory) return false;
+    discDirectory = where->imagePath + (entry->path.empty() ? "" : "/" + entry->path);
+    return true;
+  }
+  if (::chdir(resolvePath(located(path)).c_str()) != 0) return false;
+  discDirectory.clear();
+  return true;
 }
 
 bool removeFile(std::string_view path) {
@@ -161,6 +305,17 @@ bool matchesPattern(std::string_view name, std::string_view pattern) {
 }
 
 std::string findFirstFile(std::string_view directory, std::string_view pattern) {
+  if (std::optional<DiscLocation> where = onDisc(directory.empty() ? "." : directory)) {
+    std::optional<DiscEntry> folder = discEntry(*where);
+    std::string best;
+    if (!folder) return best;
+    for (const DiscEntry& entry : where->image->list(*folder)) {
+      if (entry.directory || !matchesPattern(entry.name, pattern)) continue;
+      int order = best.empty() ? -1 : compareIgnoringCase(entry.name, best);
+      if (order < 0 || (order == 0 && entry.name < best)) best = entry.name;
+    }
+    return best;
+  }
   std::string dirPath = directory.empty() ? std::string(".") : resolvePath(directory);
   DIR* dir = ::opendir(dirPath.c_str());
   if (!dir) return {};

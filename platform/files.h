@@ -32,6 +32,12 @@ int64_t seekFile(FileHandle file, int64_t offset, int origin);
 // Size in bytes, low 32 bits; 0 on failure.
 uint32_t fileLength(FileHandle file);
 
+// Replaces (or creates) the file at `path` with `contents` atomically: written to a
+// temporary file beside it, flushed to the disk, then renamed over it, so that a reader
+// or a crash sees the old file or the new one, never a part. Creates missing parent
+// folders. False with the reason in `error` (the old file is then left as it was).
+bool writeFileAtomically(const std::string& path, std::string_view contents, std::string& error);
+
 // The process's current directory; empty on failure.
 std::string currentDirectory();
 bool setCurrentDirectory(std::string_view path);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/disc_drives.h"
+
 namespace platform {
 namespace {
 
@@ -63,6 +65,18 @@ std::string decodeMountField(std::string_view field) {
   return out;
 }
 
+std::string readWholeFile(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  if (file) text << file.rdbuf();
+  return text.str();
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
 }  // namespace
 
 std::string resolvePath(std::string_view path) {
@@ -110,19 +124,51 @@ std::vector<std::string> cdRomMountPoints(std::string_view mountsText) {
 }
 
 std::vector<std::string> cdRomRoots() {
-  std::vector<std::string> roots;
+  std::vector<std::string> roots = addedDiscImageRoots();
   if (const char* listed = std::getenv("PANOPLAY_CDROM_ROOTS")) {
     std::istringstream parts(listed);
     std::string part;
-    while (std::getline(parts, part, ':')) addRoot(roots, part);
+    while (std::getline(parts, part, ':')) {
+      struct stat info;
+      const bool image = !part.empty() && ::stat(part.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+      addRoot(roots, image ? discImageRoot(part) : part);
+    }
   }
-  std::ifstream mounts("/proc/mounts");
-  if (mounts) {
-    std::stringstream text;
-    text << mounts.rdbuf();
-    for (auto& root : cdRomMountPoints(text.str())) addRoot(roots, root);
-  }
+  for (auto& root : cdRomMountPoints(readWholeFile("/proc/mounts"))) addRoot(roots, root);
   return roots;
+}
+
+std::string configHome() {
+  std::string configured = environment("XDG_CONFIG_HOME");
+  if (!configured.empty() && configured[0] == '/') return configured;
+  std::string home = environment("HOME");
+  return home.empty() ? std::string() : home + "/.config";
+}
+
+std::string picturesDirectoryIn(std::string_view userDirsText, std::string_view home) {
+  std::istringstream lines{std::string(userDirsText)};
+  std::string line;
+  constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
+  while (std::getline(lines, line)) {
+    if (line.compare(0, key.size(), key) != 0) continue;
+    size_t end = line.find('"', key.size());
+    if (end == std::string::npos) return {};
+    std::string value = line.substr(key.size(), end - key.size());
+    if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
+      return std::string(home) + value.substr(5);
+    return !value.empty() && value[0] == '/' ? value : std::string();
+  }
+  return {};
+}
+
+std::string picturesDirectory() {
+  std::string home = environment("HOME");
+  std::string config = configHome();
+  std::string listed = config.empty()
+                           ? std::string()
+                           : picturesDirectoryIn(readWholeFile(config + "/user-dirs.dirs"), home);
+  if (!listed.empty()) return listed;
+  return home.empty() ? std::string() : home + "/Pictures";
 }
 
 }  // namespace platform

@@ -100,6 +100,15 @@ class Window {
   // Full screen (desktop) on or off; Alt+Enter toggles it too.
   virtual void setFullScreen(bool on) = 0;
   virtual bool isFullScreen() const = 0;
+  // False while the window is minimised or hidden, where nothing drawn would be seen.
+  virtual bool isShown() const { return true; }
+  // Waits for the display's next refresh tick when presenting does not wait for it (60 Hz
+  // when the display reports no rate); returns at once where frames are not paced
+  // (headless). Presents call it, and so does a frame that draws nothing.
+  virtual void waitForRefresh() {}
+  // True once after each press of Print Screen, which the window keeps for itself (the
+  // program writes a screen capture); never where there is no keyboard (headless).
+  virtual bool takeCaptureRequest() { return false; }
   // Handles the messages the engine's procedure passes on: Close destroys the window.
   virtual void defaultProcedure(const Message& message) = 0;
   // Destroys the window: its procedure receives Destroy. Safe to call twice.

@@ -8,8 +8,10 @@ set -euo pipefail
 PACKAGES=(
   # compilers and build tools
   build-essential cmake ninja-build pkg-config
+  # the manual pages and the .deb package
+  help2man dpkg-dev
   # libraries the program links against
-  libsdl2-dev zlib1g-dev libpng-dev libinih-dev libcli11-dev
+  libsdl2-dev zlib1g-dev libpng-dev libinih-dev libcli11-dev libiso9660-dev libcdio-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1
 )
 
@@ -20,7 +22,8 @@ TEST_PACKAGES=(
   # test and benchmark libraries
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev
   # what the tests drive the real window and sound with
-  xvfb xauth xdotool x11-utils x11-apps imagemagick sox espeak-ng
+  xvfb xauth xdotool x11-utils x11-apps imagemagick sox espeak-ng openbox
+  genisoimage
   # what the tests write authors' pictures with, through /usr/bin/python3
   python3-pil
 )

@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "tools/imageio/image_io.h"
 
-void FrameDumper::dumpFrame(Engine& engine) {
-  if (failed_) return;
+imageio::RgbImage presentedFrame(Engine& engine) {
   const int width = engine.GetScreenWidth();
   const int height = engine.GetScreenHeight();
   imageio::RgbImage image = imageio::makeImage(width, height, 3);
@@ -17,6 +15,12 @@ void FrameDumper::dumpFrame(Engine& engine) {
   for (size_t pixel = 0; pixel + 2 < image.pixels.size(); pixel += 3) {
     std::swap(image.pixels[pixel], image.pixels[pixel + 2]);
   }
+  return image;
+}
+
+void FrameDumper::dumpFrame(Engine& engine) {
+  if (failed_) return;
+  const imageio::RgbImage image = presentedFrame(engine);
   char name[32];
   std::snprintf(name, sizeof name, "frame_%06d.png", framesWritten_);
   std::string error;

@@ -4,7 +4,12 @@
 
 #include <string>
 
+#include "tools/imageio/image_io.h"
+
 class Engine;
+
+// The frame the engine presented last, as 8-bit RGB.
+imageio::RgbImage presentedFrame(Engine& engine);
 
 class FrameDumper {
  public:

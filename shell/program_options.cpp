@@ -47,26 +47,31 @@ std::optional<int> parseProgramOptions(int argc, char** argv, ProgramOptions& op
   app.add_flag("--log", options.log, "copy every engine log message to stderr as 'log MESSAGE'");
   app.add_flag("--dump-vars", options.dumpVars,
                "before each script is unloaded, print 'var NAME VALUE' for every variable");
+  app.add_flag("--frame-stats", options.frameStats,
+               "at exit, print the number of frames presented and the frames a second");
   app.add_option("--dump-frames", options.dumpFramesDirectory,
                  "write every presented frame as DIR/frame_NNNNNN.png")
       ->option_text("DIR");
 
   const std::map<std::string, platform::SdlScaling> scalings{
       {"fit", platform::SdlScaling::AspectFit}, {"integer", platform::SdlScaling::Integer}};
-  app.add_option("--scaling", options.sdl.scaling,
-                 "how the 640 x 480 picture fills the window (default fit)")
-      ->transform(CLI::CheckedTransformer(scalings, CLI::ignore_case))
-      ->option_text("fit|integer");
+  CLI::Option* scalingOption =
+      app.add_option("--scaling", options.sdl.scaling,
+                     "how the 640 x 480 picture fills the window (default fit)")
+          ->transform(CLI::CheckedTransformer(scalings, CLI::ignore_case))
+          ->option_text("fit|integer");
   const std::map<std::string, platform::SdlFiltering> filterings{
       {"nearest", platform::SdlFiltering::Nearest}, {"linear", platform::SdlFiltering::Linear}};
-  app.add_option("--filtering", options.sdl.filtering,
-                 "how the picture is smoothed when scaled (default linear)")
-      ->transform(CLI::CheckedTransformer(filterings, CLI::ignore_case))
-      ->option_text("nearest|linear");
-  app.add_option("--window-scale", options.sdl.windowScale,
-                 "window size as a multiple of 640 x 480 (default: the largest that fits)")
-      ->check(CLI::Range(0, 16))
-      ->option_text("N");
+  CLI::Option* filteringOption =
+      app.add_option("--filtering", options.sdl.filtering,
+                     "how the picture is smoothed when scaled (default linear)")
+          ->transform(CLI::CheckedTransformer(filterings, CLI::ignore_case))
+          ->option_text("nearest|linear");
+  CLI::Option* windowScaleOption =
+      app.add_option("--window-scale", options.sdl.windowScale,
+                     "window size as a multiple of 640 x 480 (default: the largest that fits)")
+          ->check(CLI::Range(0, 16))
+          ->option_text("N");
   const std::map<std::string, bool> displays{{"window", true}, {"fullscreen", false}};
   bool inWindow = false;
   CLI::Option* displayOption =
@@ -75,9 +80,20 @@ std::optional<int> parseProgramOptions(int argc, char** argv, ProgramOptions& op
                      "(Alt+Enter switches too)")
           ->transform(CLI::CheckedTransformer(displays, CLI::ignore_case))
           ->option_text("window|fullscreen");
-  app.add_flag_callback(
+  CLI::Option* muteOption = app.add_flag_callback(
       "--no-background-mute", [&options] { options.sdl.muteInBackground = false; },
       "keep the sound on while the window is in the background");
+  CLI::Option* volumeOption =
+      app.add_option("--volume", options.sdl.volume,
+                     "the player's volume, 0 to 100, over the game's own volumes (default 100)")
+          ->check(CLI::Range(0, 100))
+          ->option_text("N");
+  app.add_option("--cd", options.discImages,
+                 "a disc image (ISO 9660, or BIN/CUE by its .cue file) that acts as a CD-ROM "
+                 "drive; give it again for more discs, in drive order")
+      ->option_text("IMAGE")
+      ->allow_extra_args(false)
+      ->check(CLI::ExistingFile);
 
   try {
     app.parse(argc, argv);
@@ -91,5 +107,13 @@ std::optional<int> parseProgramOptions(int argc, char** argv, ProgramOptions& op
   }
   if (rendererOption->count() > 0) options.rendererMode = renderer;
   if (displayOption->count() > 0) options.inWindow = inWindow;
+  PlayerSettings& chosen = options.chosen;
+  if (options.rendererMode) chosen.rendererMode = options.rendererMode;
+  if (options.inWindow) chosen.fullScreen = !*options.inWindow;
+  if (windowScaleOption->count() > 0) chosen.windowScale = options.sdl.windowScale;
+  if (scalingOption->count() > 0) chosen.scaling = options.sdl.scaling;
+  if (filteringOption->count() > 0) chosen.filtering = options.sdl.filtering;
+  if (muteOption->count() > 0) chosen.muteInBackground = options.sdl.muteInBackground;
+  if (volumeOption->count() > 0) chosen.volume = options.sdl.volume;
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 # The platform services both implementations share.
 panoplay_add_test(platform_common_test
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/platform_common/disc_image_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_common/files_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_common/paths_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_common/profile_test.cpp

@@ -5,6 +5,7 @@ panoplay_add_test(shell_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/game_commands_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/game_shell_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/level_table_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/shell/player_settings_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/program_options_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/replay_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/shell/save_slots_test.cpp
@@ -36,3 +37,11 @@ panoplay_add_test(save_info_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/save_info_test.cpp
   LIBS panoplay_shell)
 add_dependencies(save_info_test panotool)
+
+# The program on a desktop: the settings file and Print Screen captures (label x11).
+panoplay_add_test(shell_desktop_x11_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/desktop_x11_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/x_session.cpp
+  LIBS panotool_imageio panoplay_media X11::X11 OpenGL::GL OpenGL::GLX
+  LABELS x11)
+add_dependencies(shell_desktop_x11_test panoplay)

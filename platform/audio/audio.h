@@ -25,9 +25,11 @@ namespace platform {
 // Opens SDL's audio output (initialising SDL's audio subsystem itself) and mixes into it
 // at `output` (16-bit stereo, normally at 44100 Hz). Null when no device can
 // be opened or the format is not 16-bit stereo. While *muted is true the output is silence
-// (sounds go on playing unheard). `muted` may be null: never muted.
+// (sounds go on playing unheard). `muted` may be null: never muted. `playerVolume`
+// (0..100) scales the whole output, on top of the buffers' own volumes.
 std::unique_ptr<SoundDevice> createSdlSoundDevice(const PcmFormat& output,
-                                                  std::shared_ptr<const std::atomic<bool>> muted);
+                                                  std::shared_ptr<const std::atomic<bool>> muted,
+                                                  int playerVolume = 100);
 
 // The headless device: the mixer run on the virtual clock. Whenever the device or one of
 // its buffers is used, or the output is read, it first mixes up to the clock's current

@@ -134,7 +134,12 @@ void Mixer::freeRetiredVoices() {
   }
 }
 
+void Mixer::setPlayerVolume(int percent) {
+  playerGain_.store(float(std::clamp(percent, 0, 100)) / 100.0f, std::memory_order_relaxed);
+}
+
 void Mixer::mix(int16_t* out, uint32_t frames, bool silent) {
+  const float gain = playerGain_.load(std::memory_order_relaxed);
   while (frames > 0) {
     const uint32_t count = std::min(frames, MixChunkFrames);
     {  // within the reserved capacity: no allocation
@@ -148,7 +153,7 @@ void Mixer::mix(int16_t* out, uint32_t frames, bool silent) {
     if (silent)
       std::fill_n(out, size_t(count) * 2, int16_t(0));
     else
-      for (size_t i = 0; i < size_t(count) * 2; ++i) out[i] = clipToSample(sum_[i]);
+      for (size_t i = 0; i < size_t(count) * 2; ++i) out[i] = clipToSample(sum_[i] * gain);
     out += size_t(count) * 2;
     frames -= count;
     framesMixed_ += count;

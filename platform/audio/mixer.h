@@ -43,6 +43,10 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
   // voice; `silent` writes silence but plays on (muting).
   void mix(int16_t* out, uint32_t frames, bool silent);
 
+  // The player's volume, 0..100 (100 the default): a gain on the sum of every voice, on
+  // top of each buffer's own volume. Any thread.
+  void setPlayerVolume(int percent);
+
   // Headless: mixes up to the clock's time. Nothing when the mixer has no clock.
   void catchUp();
   const std::vector<int16_t>& keptOutput() { return kept_; }
@@ -71,6 +75,7 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
   std::vector<float> sum_;  // MixChunkFrames stereo frames
   std::vector<int16_t> kept_;
   uint64_t framesMixed_ = 0;
+  std::atomic<float> playerGain_ = 1.0f;
 };
 
 }  // namespace platform::audio

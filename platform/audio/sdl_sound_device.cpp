@@ -55,10 +55,12 @@ class SdlSoundDevice final : public SoundDevice {
 }  // namespace
 
 std::unique_ptr<SoundDevice> createSdlSoundDevice(const PcmFormat& output,
-                                                  std::shared_ptr<const std::atomic<bool>> muted) {
+                                                  std::shared_ptr<const std::atomic<bool>> muted,
+                                                  int playerVolume) {
   if (output.bits != 16 || output.channels != 2) return nullptr;
   auto mixer = audio::Mixer::create(output.rate);
   if (!mixer) return nullptr;
+  mixer->setPlayerVolume(playerVolume);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   auto device = std::make_unique<SdlSoundDevice>(std::move(mixer), std::move(muted));
   if (!device->open()) return nullptr;  // the destructor quits the subsystem again

@@ -1,5 +1,6 @@
 # The SDL2 platform: windows and messages, the 16-bit display, OpenGL contexts, the clock.
 add_library(panoplay_platform_sdl STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/frame_pacer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixel_convert.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_gl.cpp

@@ -76,6 +76,9 @@ int SdlDisplay16::watchResets(void* self, SDL_Event* event) {
   auto* display = static_cast<SdlDisplay16*>(self);
   if (event->type == SDL_RENDER_TARGETS_RESET) display->targetsLost_ = true;
   if (event->type == SDL_RENDER_DEVICE_RESET) display->deviceLost_ = true;
+  if (event->type == SDL_WINDOWEVENT && display->window_ &&
+      event->window.windowID == SDL_GetWindowID(display->window_->sdlWindow()))
+    display->redraw_ = true;
   return 0;
 }
 
@@ -134,6 +137,11 @@ bool SdlDisplay16::clear(uint16_t value) {
 PresentResult SdlDisplay16::present() {
   if (targetsLost_ || deviceLost_) return PresentResult::SurfaceLost;
   if (!texture_ || locked_) return PresentResult::Failed;
+  if (!redraw_.exchange(false) && back_ == shown_) {
+    window_->waitForRefresh();
+    return PresentResult::Shown;
+  }
+  redraw_ = true;  // until this present has got through
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return PresentResult::Failed;
@@ -149,6 +157,9 @@ PresentResult SdlDisplay16::present() {
   if (SDL_RenderClear(renderer_) != 0 || SDL_RenderCopy(renderer_, texture_, nullptr, &target) != 0)
     return PresentResult::Failed;
   SDL_RenderPresent(renderer_);
+  shown_ = back_;
+  redraw_ = false;
+  window_->waitForRefresh();
   // A reset reported while presenting means this frame was not seen.
   return targetsLost_ || deviceLost_ ? PresentResult::SurfaceLost : PresentResult::Shown;
 }
@@ -161,6 +172,7 @@ bool SdlDisplay16::restore() {
   }
   if (!texture_ && !createTexture()) return false;
   targetsLost_ = deviceLost_ = false;
+  redraw_ = true;
   return true;
 }
 

@@ -46,6 +46,11 @@ class SdlDisplay16 : public Display16, public WindowAttachment {
   int width_, height_;
   uint32_t redMask_;
   std::vector<uint16_t> back_;
+  // The back buffer as last shown: a present of the same pixels shows nothing new and is
+  // skipped (a still scene then costs the window system nothing), unless the window was
+  // exposed or changed since.
+  std::vector<uint16_t> shown_;
+  std::atomic<bool> redraw_ = true;
   bool locked_ = false;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

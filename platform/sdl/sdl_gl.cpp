@@ -42,6 +42,7 @@ bool SdlGlContext::makeCurrent() {
 void SdlGlContext::swapBuffers() {
   if (!window_) return;
   SDL_GL_SwapWindow(window_->sdlWindow());
+  window_->waitForRefresh();
   clearBars();
 }
 

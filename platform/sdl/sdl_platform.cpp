@@ -99,7 +99,7 @@ class SdlPlatform : public Platform {
   }
 
   std::unique_ptr<SoundDevice> openSoundDevice(const PcmFormat& output) override {
-    return createSdlSoundDevice(output, muted_);
+    return createSdlSoundDevice(output, muted_, settings_.volume);
   }
 
   void messageBox(const std::string& text, const std::string& caption) override {

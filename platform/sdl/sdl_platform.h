@@ -23,6 +23,8 @@ struct SdlSettings {
   SdlFiltering filtering = SdlFiltering::Linear;
   // Silences the sound output while no window of the program has the focus.
   bool muteInBackground = true;
+  // The player's volume, 0..100, applied to the whole sound output.
+  int volume = 100;
   // Initial window size as a multiple of the client size; 0 picks the largest whole
   // multiple that fits the desktop's work area.
   int windowScale = 0;

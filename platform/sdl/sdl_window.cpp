@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/sdl/sdl_keys.h"
 
@@ -12,6 +13,8 @@ constexpr const char* kWindowDataName = "panoplay.window";
 // A warp whose motion event has not come back within this time is taken as done.
 constexpr uint32_t kWarpEchoTimeoutMs = 500;
 constexpr size_t kMaxPendingWarps = 8;
+// The refresh rate assumed for displays that report none.
+constexpr int kDefaultRefreshRate = 60;
 
 unsigned buttonFlags(uint32_t state) {
   unsigned flags = 0;
@@ -197,6 +200,31 @@ bool SdlWindow::isFullScreen() const {
          SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
+bool SdlWindow::isShown() const {
+  return !destroyed_ &&
+         (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
+int SdlWindow::refreshRate() const {
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return kDefaultRefreshRate;
+}
+
+void SdlWindow::waitForRefresh() {
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t delay =
+      pacer_.delayUntilNextTick(SDL_GetPerformanceCounter(), frequency / uint64_t(refreshRate()));
+  const uint64_t milliseconds = (delay * 1000 + frequency / 2) / frequency;
+  if (milliseconds > 0) SDL_Delay(uint32_t(milliseconds));
+}
+
+bool SdlWindow::takeCaptureRequest() {
+  return std::exchange(captureRequested_, false);
+}
+
 void SdlWindow::defaultProcedure(const Message& message) {
   defaultWindowProcedure(*this, message);
 }
@@ -354,6 +382,10 @@ void SdlWindow::onKey(const SDL_KeyboardEvent& key) {
   }
   if (isReturn && !down && swallowReturnUp_) {
     swallowReturnUp_ = false;
+    return;
+  }
+  if (key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
+    if (down && !key.repeat) captureRequested_ = true;
     return;
   }
   int code = virtualKeyFor(key.keysym.scancode, key.keysym.sym);

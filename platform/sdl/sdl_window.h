@@ -11,6 +11,7 @@
 
 #include "platform/message_queue.h"
 #include "platform/platform.h"
+#include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/sdl_layout.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -45,6 +46,9 @@ class SdlWindow : public Window {
   void moveTo(int x, int y) override;
   void setFullScreen(bool on) override;
   bool isFullScreen() const override;
+  bool isShown() const override;
+  void waitForRefresh() override;
+  bool takeCaptureRequest() override;
   void defaultProcedure(const Message& message) override;
   void destroy() override;
   bool isDestroyed() const override { return destroyed_; }
@@ -83,6 +87,7 @@ class SdlWindow : public Window {
   unsigned flagWord() const { return buttons_ | modifiers_; }
   bool emulatingWarp() const { return warpForbidden_ || settings_.emulateWarp; }
   void updateRelativeMode();
+  int refreshRate() const;
 
   SDL_Window* window_;
   Size logical_;
@@ -95,8 +100,10 @@ class SdlWindow : public Window {
   std::vector<WindowAttachment*> attachments_;
   bool destroyed_ = false;
   bool cursorShown_ = true;
-  bool swallowReturnUp_ = false;  // the Return of an Alt+Enter
-  Rect windowed_;                 // where the window was before full screen
+  bool swallowReturnUp_ = false;   // the Return of an Alt+Enter
+  bool captureRequested_ = false;  // Print Screen pressed since the last takeCaptureRequest
+  Rect windowed_;                  // where the window was before full screen
+  FramePacer pacer_;
 
   // The pointer in client coordinates as the messages report it; kept fractional while the
   // cursor is hidden, where it moves by the mouse's own motion (one unit, one pixel).

@@ -60,6 +60,14 @@ inline std::string sharedGame(std::string& error) {
   return target.string();
 }
 
+// How a run of the game is made.
+struct PlayOptions {
+  std::string framesFolder;  // every frame goes to this folder of the tree when given
+  std::string launcher;      // before the program: environment settings, another user
+  std::string arguments;     // added to the command line
+  bool withIntro = false;    // the intro movie plays to its end instead of being skipped
+};
+
 class DemoGame {
  public:
   DemoGame() : shared_(sharedGame(error_)) {}
@@ -87,20 +95,19 @@ class DemoGame {
 
   // Plays a copy of the game headless for `frames` frames with the replay text, from the
   // game's folder (so that its level file and package directory are used), with the log
-  // and the variables; every frame goes to `framesFolder` of the tree when it is given.
-  // `launcher` goes before the program (environment settings, a program that runs it as
-  // another user). Space is held from the start, so that the intro movie ends after its first
-  // frame unless `withIntro` (the movie then plays to its end).
-  RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "",
-                 const std::string& launcher = "", bool withIntro = false) {
+  // and the variables. Space is held from the start, so that the intro movie ends after its
+  // first frame unless `withIntro`.
+  RunResult play(const std::string& replay, int frames, const PlayOptions& options = {}) {
     copyGame();
     const std::string replayFile =
-        scratch_.write("replay.txt", (withIntro ? "" : "0 key_down 32\n") + replay);
-    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + launcher +
+        scratch_.write("replay.txt", (options.withIntro ? "" : "0 key_down 32\n") + replay);
+    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + options.launcher +
                           " '" PANOPLAY_BINARY_DIR
                           "/shell/panoplay' --headless --log --dump-vars --frames " +
                           std::to_string(frames) + " --replay '" + replayFile + "'";
-    if (!framesFolder.empty()) command += " --dump-frames '" + tree_.path(framesFolder) + "'";
+    if (!options.framesFolder.empty())
+      command += " --dump-frames '" + tree_.path(options.framesFolder) + "'";
+    if (!options.arguments.empty()) command += " " + options.arguments;
     return runIn(tree_.path("game"), command, scratch_);
   }
 

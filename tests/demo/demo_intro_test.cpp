@@ -16,7 +16,9 @@ class DemoIntro : public testing::Test {
 };
 
 TEST_F(DemoIntro, PlaysToItsEndBeforeTheTitle) {
-  const auto run = demo_.play("", 10, "", "", true);
+  demotest::PlayOptions intro;
+  intro.withIntro = true;
+  const auto run = demo_.play("", 10, intro);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const size_t movie = run.err.find("log  Movie 'intro.kine' ended after 30 frames (0 not drawn)");
   EXPECT_NE(movie, std::string::npos) << run.err;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -88,8 +89,12 @@ class DemoPlay : public testing::Test {
   void SetUp() override { ASSERT_EQ(demo_.error(), ""); }
 
   // Plays from the title: a new game, then the replay in the house.
-  RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "") {
-    RunResult run = demo_.play(fromTheTitle(replay), frames + kTitleFrames, framesFolder);
+  RunResult play(const std::string& replay, int frames, const std::string& framesFolder = "",
+                 const std::string& arguments = "") {
+    demotest::PlayOptions options;
+    options.framesFolder = framesFolder;
+    options.arguments = arguments;
+    RunResult run = demo_.play(fromTheTitle(replay), frames + kTitleFrames, options);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(errors(run), "");
     return run;
@@ -132,9 +137,48 @@ TEST_F(DemoPlay, TheReadmesReplayTakesTheKey) {
   ASSERT_NE(readme.find("--frames 100", section), std::string::npos);
   // The README's replay starts with the intro movie and the title, as a player's recording
   // would: nothing is added to it.
-  const RunResult run = demo_.play(replay, 100, "", "", true);
+  demotest::PlayOptions asRecorded;
+  asRecorded.withIntro = true;
+  const RunResult run = demo_.play(replay, 100, asRecorded);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(variables(run).at("HasKey"), "1") << replay;
+}
+
+// Every level (the title with its intro movie, the house, the garden) on CD, and the garden's
+// package, all on a disc image whose names are in other letter cases than the game's data gives
+// them, played through --cd.
+TEST_F(DemoPlay, TheLevelsTheIntroMovieAndTheGardensPackagePlayFromADiscImage) {
+  namespace fs = std::filesystem;
+  const std::string game = demo_.copyGame(), disc = demo_.tree("disc");
+  fs::create_directories(disc);
+  for (const std::string level : {"title", "house", "garden"}) {
+    std::string upperLevel = level;
+    for (char& c : upperLevel) c = char(std::toupper(static_cast<unsigned char>(c)));
+    fs::rename(game + "/" + level, disc + "/" + upperLevel);
+    for (const auto& entry : fs::directory_iterator(disc + "/" + upperLevel)) {
+      std::string upper = entry.path().filename().string();
+      for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+      fs::rename(entry.path(), disc + "/" + upperLevel + "/" + upper);
+    }
+  }
+  fs::rename(game + "/garden.pak", disc + "/Garden.PAK");
+  std::ifstream levels(game + "/demo.wbm");
+  std::string text((std::istreambuf_iterator<char>(levels)), {});
+  for (const std::string level : {"[LEVEL_0]", "[LEVEL_1]", "[LEVEL_2]"}) {
+    const size_t media = text.find("MEDIA=HD", text.find(level));
+    ASSERT_NE(media, std::string::npos) << level;
+    text.replace(media, 8, "MEDIA=CD\nCDINDEX=1");
+  }
+  std::ofstream(game + "/demo.wbm") << text;
+  const std::string image = demo_.tree("sundial.iso");
+  ASSERT_EQ(std::system(("genisoimage -quiet -J -R -o '" + image + "' '" + disc + "'").c_str()), 0);
+
+  const RunResult run = play(walkToTheGarden(), 560, "", "--cd '" + image + "'");
+  EXPECT_NE(run.err.find("log  Movie 'intro.kine' ended after 1 frames"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(loadedWarps(run), (std::vector<std::string>{"study.vr", "hall.vr", "garden.vr",
+                                                        "hall.vr", "study.vr", "hall.vr"}));
+  EXPECT_EQ(variables(run).at("GardenVisits"), "1");
 }
 
 TEST_F(DemoPlay, WithoutTheGardensPackageTheGardenDoorLeadsBackIntoTheHall) {

@@ -87,7 +87,9 @@ TEST(DemoSave, AReadOnlyGameSavesInTheUsersDataFolder) {
   const std::string data = demo.tree("data");
   fs::create_directories(data);
   fs::permissions(data, fs::perms::all);
-  std::string launcher = "XDG_DATA_HOME='" + data + "'";
+  demotest::PlayOptions asTheUser;
+  std::string& launcher = asTheUser.launcher;
+  launcher = "XDG_DATA_HOME='" + data + "'";
   if (superuser) {
     launcher += " setpriv --reuid=65534 --regid=65534 --clear-groups";
   } else {
@@ -95,12 +97,11 @@ TEST(DemoSave, AReadOnlyGameSavesInTheUsersDataFolder) {
                     fs::perm_options::remove);
   }
   const std::string toTheGarden = click(5) + click(40) + click(160) + click(210);
-  const RunResult saving =
-      demo.play(toTheGarden + press(420, 27) + press(440, 49), 480, "", launcher);
+  const RunResult saving = demo.play(toTheGarden + press(420, 27) + press(440, 49), 480, asTheUser);
   ASSERT_EQ(saving.exitCode, 0) << saving.err;
   EXPECT_FALSE(fs::exists(game + "/save_01.dat"));
   EXPECT_TRUE(fs::exists(data + "/panoplay/game/save_01.dat"));
-  const RunResult loading = demo.play(press(5, 49), 60, "", launcher);
+  const RunResult loading = demo.play(press(5, 49), 60, asTheUser);
   ASSERT_EQ(loading.exitCode, 0) << loading.err;
   EXPECT_EQ(lastWarp(loading), "garden.vr");
   EXPECT_EQ(variables(loading), variables(saving));

@@ -115,4 +115,21 @@ TEST_F(SdlDiskAudio, MutedDeviceWritesSilenceWhileSoundsPlayOn) {
   EXPECT_EQ(firstSound(out), out.size());
 }
 
+// The player's volume scales everything mixed, on top of each buffer's own volume.
+TEST_F(SdlDiskAudio, ThePlayersVolumeScalesTheOutput) {
+  {
+    auto device = platform::createSdlSoundDevice({44100, 16, 2}, nullptr, 40);
+    ASSERT_NE(device, nullptr);
+    auto sound = device->createBuffer(40000, {44100, 16, 2});
+    ASSERT_TRUE(fill(*sound, constant16(10000, 2, 9000)));
+    sound->setVolume(-600);  // -6 dB: 0.50119
+    sound->play(false);
+    waitUntilStopped(*sound);
+  }
+  const auto out = written();
+  const size_t start = firstSound(out);
+  ASSERT_LT(start + 1000, out.size());
+  EXPECT_NEAR(out[start + 800], 9000 * 0.50119 * 0.4, 2);
+}
+
 }  // namespace

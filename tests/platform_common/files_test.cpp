@@ -113,4 +113,36 @@ TEST(Files, FirstFileOfAPatternIsAFileInNameOrder) {
   EXPECT_EQ(findFirstFile(dir.str() + "/missing", "*"), "");
 }
 
+TEST(WriteFileAtomically, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+  TempDir dir;
+  const std::string path = dir / "new/folder/settings.ini";
+  std::string error;
+  ASSERT_TRUE(platform::writeFileAtomically(path, "first", error)) << error;
+  ASSERT_TRUE(platform::writeFileAtomically(path, "second, longer", error)) << error;
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, "second, longer");
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "new/folder")) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST(WriteFileAtomically, AFolderInTheWayIsReportedAndNothingIsLeft) {
+  TempDir dir;
+  dir.write("taken/inside", "x");
+  std::string error;
+  EXPECT_FALSE(platform::writeFileAtomically(dir / "taken", "text", error));
+  EXPECT_NE(error.find(dir / "taken"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
 }  // namespace

@@ -82,4 +82,41 @@ TEST(CdRomRoots, ListedFoldersComeFirstEachEndingInASlash) {
   EXPECT_EQ(std::count(roots.begin(), roots.end(), "/tmp/cd1/"), 1);
 }
 
+struct PicturesCase {
+  const char* name;
+  const char* userDirs;
+  const char* expected;
+};
+
+class PicturesDirectoryIn : public ::testing::TestWithParam<PicturesCase> {};
+
+TEST_P(PicturesDirectoryIn, TakesTheUserDirsEntryWithHomeReplaced) {
+  EXPECT_EQ(platform::picturesDirectoryIn(GetParam().userDirs, "/home/ann"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UserDirs, PicturesDirectoryIn,
+    ::testing::Values(PicturesCase{"UnderHome", "# comment\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+                                   "/home/ann/Bilder"},
+                      PicturesCase{"Absolute", "XDG_PICTURES_DIR=\"/data/pics\"\n", "/data/pics"},
+                      PicturesCase{"OtherEntriesOnly", "XDG_MUSIC_DIR=\"$HOME/Music\"\n", ""},
+                      PicturesCase{"Relative", "XDG_PICTURES_DIR=\"pics\"\n", ""},
+                      PicturesCase{"HomePrefixOfAnotherName", "XDG_PICTURES_DIR=\"$HOMER/x\"\n",
+                                   ""},
+                      PicturesCase{"Unterminated", "XDG_PICTURES_DIR=\"$HOME/x\n", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UserFolders, ConfigHomeFallsBackToDotConfigAndPicturesToHomePictures) {
+  TempDir home;
+  ::setenv("HOME", home.str().c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
+  EXPECT_EQ(platform::configHome(), home.str() + "/.config");
+  EXPECT_EQ(platform::picturesDirectory(), home.str() + "/Pictures");
+  home.write(".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Shots\"\n");
+  EXPECT_EQ(platform::picturesDirectory(), home.str() + "/Shots");
+  ::setenv("XDG_CONFIG_HOME", (home.str() + "/elsewhere").c_str(), 1);
+  EXPECT_EQ(platform::configHome(), home.str() + "/elsewhere");
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/pixel_convert.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_layout.h"
@@ -212,6 +213,21 @@ TEST(SdlDisplay, ALostDeviceIsReportedAndRestored) {
   window.reset();
   EXPECT_EQ(display->present(), PresentResult::Failed);
   EXPECT_FALSE(display->restore());
+}
+
+// Presents that do not wait are held to the beat; the beat keeps its place when a frame is
+// a little late, and starts again after a frame that took a whole period or more (as
+// presents that wait for the display do).
+TEST(FramePacer, KeepsFramesAPeriodApart) {
+  platform::FramePacer pacer;
+  constexpr uint64_t period = 1000;
+  EXPECT_EQ(pacer.delayUntilNextTick(5000, period), 0u);    // first: the beat starts
+  EXPECT_EQ(pacer.delayUntilNextTick(5100, period), 900u);  // quick frame: wait to 6000
+  EXPECT_EQ(pacer.delayUntilNextTick(6050, period), 950u);  // next: wait to 7000
+  EXPECT_EQ(pacer.delayUntilNextTick(8100, period), 0u);    // past 8000: no wait
+  EXPECT_EQ(pacer.delayUntilNextTick(8500, period), 500u);  // the beat stayed at 9000
+  EXPECT_EQ(pacer.delayUntilNextTick(12000, period), 0u);   // far behind: beat from 12000
+  EXPECT_EQ(pacer.delayUntilNextTick(12300, period), 700u);
 }
 
 }  // namespace

@@ -573,13 +573,23 @@ TEST_F(SdlWindowTest, ClosingDestroysTheWindowAndEndsTheMessageLoop) {
 TEST_F(SdlWindowTest, AltEnterTogglesDesktopFullScreen) {
   open();
   ASSERT_FALSE(window_->isFullScreen());
+  window_->moveTo(100, 60);
+  ASSERT_TRUE(waitUntil([&] { return window_->windowRect().left == 100; }));
+  const Rect before = window_->clientRect();
   xdo("key alt+Return");
   ASSERT_TRUE(waitUntil([&] { return window_->isFullScreen(); }));
   EXPECT_TRUE(waitUntil([&] { return window_->clientRect().width() == 1280; }))
       << window_->clientRect().width();
   xdo("key alt+Return");
   ASSERT_TRUE(waitUntil([&] { return !window_->isFullScreen(); }));
-  EXPECT_TRUE(waitUntil([&] { return window_->clientRect().width() == 640; }));
+  // Back to its size and its place, with or without a window manager.
+  EXPECT_TRUE(waitUntil([&] {
+    const Rect after = window_->clientRect();
+    return after.left == before.left && after.top == before.top &&
+           after.width() == before.width() && after.height() == before.height();
+  })) << window_->clientRect().left
+      << "," << window_->clientRect().top << " " << window_->clientRect().width() << "x"
+      << window_->clientRect().height();
   for (const Message& m : recorder_.messages) EXPECT_NE(m.key, vk::Return) << describe(m);
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -14,6 +15,7 @@ namespace xsession {
 namespace {
 
 std::string serverPid;
+std::string windowManagerPid;
 std::string displayFile;
 // A connection that keeps the OpenGL driver loaded until the process ends (see start).
 Display* glDriverHolder = nullptr;
@@ -66,6 +68,15 @@ bool start(std::string& error) {
   setenv("DISPLAY", (":" + display).c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The programs under test keep their settings here, never in the user's own folder.
+  setenv("XDG_CONFIG_HOME", (displayFile + ".config").c_str(), 1);
+  if (const char* manager = std::getenv("PANOPLAY_TEST_WINDOW_MANAGER")) {
+    // The same tests once more under a light window manager (a second ctest entry).
+    windowManagerPid = trimmed(output(std::string(manager) + " >/dev/null 2>&1 & echo $!"));
+    if (run("for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | "
+            "grep -q 'window id' && exit 0; sleep 0.05; done; exit 1") != 0)
+      return (error = std::string(manager) + " did not start", false);
+  }
   // Mesa unloads its driver when the last display using it closes, and what the driver's
   // globals held then counts as leaked under LeakSanitizer. One connection with the
   // driver loaded, kept to the end, keeps that memory reachable.
@@ -80,9 +91,15 @@ bool start(std::string& error) {
 }
 
 void stop() {
+  if (!windowManagerPid.empty()) run("kill " + windowManagerPid + " 2>/dev/null");
   if (!serverPid.empty()) run("kill " + serverPid + " 2>/dev/null");
-  if (!displayFile.empty()) std::remove(displayFile.c_str());
+  if (!displayFile.empty()) {
+    std::remove(displayFile.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(displayFile + ".config", ignored);
+  }
   serverPid.clear();
+  windowManagerPid.clear();
 }
 
 bool requestClose(unsigned long window) {

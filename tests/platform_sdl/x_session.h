@@ -7,7 +7,9 @@
 namespace xsession {
 
 // Starts Xvfb on a free display (1280 x 1024, 24 bits) and points DISPLAY at it, with the
-// SDL drivers the tests use. False with a reason when the server does not come up.
+// SDL drivers the tests use and XDG_CONFIG_HOME in a fresh folder; then the window manager
+// that PANOPLAY_TEST_WINDOW_MANAGER names, when it is set. False with a reason when the server does
+// not come up.
 bool start(std::string& error);
 void stop();
 // Runs a shell command on the private display; its exit status.

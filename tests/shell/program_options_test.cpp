@@ -56,6 +56,35 @@ TEST(ProgramOptions, DefaultsLeaveTheChoicesToTheGame) {
   EXPECT_TRUE(opengl.windowed);
 }
 
+// Only what the command line names is chosen over the settings file.
+TEST(ProgramOptions, TheCommandLinesChoicesAreRecordedForTheSettings) {
+  ProgramOptions options;
+  ASSERT_EQ(parse({"--display", "fullscreen", "--volume", "30", "--scaling", "fit"}, options),
+            -100);
+  PlayerSettings expected;
+  expected.fullScreen = true;
+  expected.volume = 30;
+  expected.scaling = platform::SdlScaling::AspectFit;
+  EXPECT_EQ(options.chosen, expected);
+  EXPECT_EQ(options.sdl.volume, 30);
+  ProgramOptions none;
+  ASSERT_EQ(parse({}, none), -100);
+  EXPECT_EQ(none.chosen, PlayerSettings{});
+  EXPECT_EQ(parse({"--volume", "101"}, none), 2);
+}
+
+TEST(ProgramOptions, DiscImagesAreKeptInTheOrderGiven) {
+  ProgramOptions options;
+  // Existing files stand in for images: the option checks only that they exist.
+  ASSERT_EQ(parse({"--cd", PANOPLAY_SOURCE_DIR "/README.md", "--cd",
+                   PANOPLAY_SOURCE_DIR "/CMakeLists.txt"},
+                  options),
+            -100);
+  EXPECT_EQ(options.discImages, (std::vector<std::string>{PANOPLAY_SOURCE_DIR "/README.md",
+                                                          PANOPLAY_SOURCE_DIR "/CMakeLists.txt"}));
+  EXPECT_EQ(parse({"--cd", "/no/such/disc.iso"}, options), 2);
+}
+
 TEST(ProgramOptions, BadCommandLinesAreUsageErrors) {
   for (auto arguments : {std::initializer_list<const char*>{"--frames", "3"},
                          {"--replay", "x"},

@@ -30,8 +30,9 @@ class ProgramTest : public testing::Test {
 TEST_F(ProgramTest, HelpAndVersionExitWithZero) {
   Result help = panoplay("--help");
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--windowed", "--renderer", "--headless", "--frames", "--replay",
-                             "--log", "--dump-vars", "--dump-frames", "--scaling", "--display"}) {
+  for (const char* option :
+       {"--windowed", "--renderer", "--headless", "--frames", "--replay", "--log", "--dump-vars",
+        "--dump-frames", "--scaling", "--display", "--volume", "--cd", "--frame-stats"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   Result version = panoplay("--version");
