@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "tests/engine/test_files.h"
@@ -30,32 +29,33 @@ inline std::string panotool() {
 }
 
 // The shared game's folder, written first when this build has none; empty with `error`
-// set when writing failed.
+// set when writing failed. One process writes it while the others wait on a lock (writing
+// the game is slow in sanitizer builds, and every test process would write its own).
 inline std::string sharedGame(std::string& error) {
   namespace fs = std::filesystem;
   const fs::path tool = PANOPLAY_BINARY_DIR "/tools/panotool";
   const std::string stamp = std::to_string(fs::file_size(tool)) + "-" +
                             std::to_string(fs::last_write_time(tool).time_since_epoch().count());
   const fs::path root = fs::path(PANOPLAY_BINARY_DIR) / "tests" / "demo_game";
-  const fs::path target = root / stamp;
+  const fs::path target = root / stamp, work = root / ("writing-" + stamp);
   // README.txt is the last file the generator writes.
   if (fs::exists(target / "README.txt")) return target.string();
   fs::create_directories(root);
-  std::random_device seed;
-  const fs::path work = root / ("writing-" + std::to_string(seed()) + std::to_string(seed()));
   testfiles::TempTree scratch;
-  const RunResult run = runIn(root.string(), panotool() + " demo '" + work.string() + "'", scratch);
+  const std::string write = "[ -e '" + (target / "README.txt").string() + "' ] || { rm -rf '" +
+                            work.string() + "' && " + panotool() + " demo '" + work.string() +
+                            "' && mv '" + work.string() + "' '" + target.string() + "'; }";
+  const RunResult run =
+      runIn(root.string(),
+            "flock '" + (root / "writing.lock").string() + "' sh -c \"" + write + "\"", scratch);
   if (run.exitCode != 0) {
     error = "panotool demo failed (" + std::to_string(run.exitCode) + "): " + run.err;
     return "";
   }
+  // Games of earlier builds go.
   std::error_code failure;
-  fs::rename(work, target, failure);
-  if (failure) fs::remove_all(work, failure);  // another process was first: use its game
-  // Games of earlier builds go (not the folders other processes are still writing).
   for (const auto& entry : fs::directory_iterator(root, failure)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.path() != target && name.rfind("writing-", 0) != 0) fs::remove_all(entry, failure);
+    if (entry.path() != target && entry.is_directory()) fs::remove_all(entry, failure);
   }
   return target.string();
 }
