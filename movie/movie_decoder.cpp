@@ -148,23 +148,29 @@ void MovieDecoder::ParseTrackList() {
   }
 }
 
-void MovieDecoder::AddVideoTrack() {
-  auto track = std::make_unique<VideoTrack>();
+// Reads the chunks of a track's list: its header (true when it is there whole) into
+// `header`, and its name and information texts.
+bool MovieDecoder::ReadTrackChunks(MovieTrack& track, uint32_t headerId, uint32_t* header,
+                                   uint32_t headerBytes) {
   bool haveHeader = false;
   while (cursor_.Next()) {
     const ChunkInfo chunk = cursor_.current();
-    if (chunk.id == VtrkId) {
+    if (chunk.id == headerId) {
       cursor_.Enter();
-      haveHeader = chunk.size >= VideoHeaderBytes &&
-                   cursor_.Read(track->kindAndHeader.data() + 1, VideoHeaderBytes) == 0;
+      haveHeader = chunk.size >= headerBytes && cursor_.Read(header, headerBytes) == 0;
       cursor_.Leave();
     } else if (chunk.id == NameId) {
-      track->name = ReadText(chunk.size);
+      track.name = ReadText(chunk.size);
     } else if (chunk.id == InfoId) {
-      track->info = ReadText(chunk.size);
+      track.info = ReadText(chunk.size);
     }
   }
-  if (!haveHeader) {
+  return haveHeader;
+}
+
+void MovieDecoder::AddVideoTrack() {
+  auto track = std::make_unique<VideoTrack>();
+  if (!ReadTrackChunks(*track, VtrkId, track->kindAndHeader.data() + 1, VideoHeaderBytes)) {
     Log(Describe() + ": a video track has no \"vtrk\" header of 68 bytes; the track is left out");
     return;
   }
@@ -186,21 +192,7 @@ void MovieDecoder::AddVideoTrack() {
 
 void MovieDecoder::AddSoundTrack() {
   auto track = std::make_unique<SoundTrack>();
-  bool haveHeader = false;
-  while (cursor_.Next()) {
-    const ChunkInfo chunk = cursor_.current();
-    if (chunk.id == StrkId) {
-      cursor_.Enter();
-      haveHeader = chunk.size >= SoundHeaderBytes &&
-                   cursor_.Read(track->kindAndHeader.data() + 1, SoundHeaderBytes) == 0;
-      cursor_.Leave();
-    } else if (chunk.id == NameId) {
-      track->name = ReadText(chunk.size);
-    } else if (chunk.id == InfoId) {
-      track->info = ReadText(chunk.size);
-    }
-  }
-  if (!haveHeader) {
+  if (!ReadTrackChunks(*track, StrkId, track->kindAndHeader.data() + 1, SoundHeaderBytes)) {
     Log(Describe() + ": a sound track has no \"strk\" header of 40 bytes; the track is left out");
     return;
   }

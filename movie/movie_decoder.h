@@ -111,6 +111,8 @@ class MovieDecoder : public MovieInterface {
 
  private:
   std::optional<std::string> ReadText(uint32_t size);
+  bool ReadTrackChunks(MovieTrack& track, uint32_t headerId, uint32_t* header,
+                       uint32_t headerBytes);
   void DispatchMediaChunk(const ChunkInfo& chunk);
   void RecordDecodeTime(double seconds);
   void ReportUnreadableFrame(const ChunkInfo& frame) const;

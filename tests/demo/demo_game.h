@@ -4,11 +4,14 @@
 //
 // Writing the game paints four panoramas, so it is written once per build of panotool and
 // shared by the test processes (CTest runs each test in a process of its own):
-// BINARY_DIR/tests/demo_game/<size and time of panotool>/. A process writes it into a
-// folder of its own and renames that into place, so a reader never sees half a game.
+// BINARY_DIR/tests/demo_game/<size and time of panotool>/. One process writes it, under a
+// lock, into a folder of its own and renames that into place, so a reader never sees half a
+// game.
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "tests/engine/test_files.h"
@@ -58,6 +61,27 @@ inline std::string sharedGame(std::string& error) {
     if (entry.path() != target && entry.is_directory()) fs::remove_all(entry, failure);
   }
   return target.string();
+}
+
+// A left click pressed before `frame` and released two frames later, as replay lines.
+inline std::string click(int frame) {
+  return std::to_string(frame) + " button_down left\n" + std::to_string(frame + 2) +
+         " button_up left\n";
+}
+
+// A key pressed before `frame` and released two frames later, as replay lines.
+inline std::string press(int frame, int key) {
+  return std::to_string(frame) + " key_down " + std::to_string(key) + "\n" +
+         std::to_string(frame + 2) + " key_up " + std::to_string(key) + "\n";
+}
+
+// The variables of the last level that ended, as the run printed them (--dump-vars).
+inline std::map<std::string, std::string> variables(const RunResult& run) {
+  std::map<std::string, std::string> values;
+  std::istringstream lines(run.out);
+  for (std::string word, name, value; lines >> word >> name >> value;)
+    if (word == "var") values[name] = value;
+  return values;
 }
 
 // How a run of the game is made.

@@ -15,19 +15,12 @@
 
 namespace {
 
+using demotest::click;
 using demotest::DemoGame;
+using demotest::press;
 using demotest::RunResult;
+using demotest::variables;
 
-// A left click pressed before `frame` and released two frames later.
-std::string click(int frame) {
-  return std::to_string(frame) + " button_down left\n" + std::to_string(frame + 2) +
-         " button_up left\n";
-}
-// A key pressed and released.
-std::string press(int frame, int key) {
-  return std::to_string(frame) + " key_down " + std::to_string(key) + "\n" +
-         std::to_string(frame + 2) + " key_up " + std::to_string(key) + "\n";
-}
 // The pointer moved from the middle of the screen by (dx, dy): the view turns that way.
 std::string turn(int frame, int dx, int dy) {
   return std::to_string(frame) + " mouse_move " + std::to_string(320 + dx) + " " +
@@ -67,14 +60,6 @@ std::vector<std::string> loadedWarps(const RunResult& run) {
 }
 
 // The variables printed at the end of the run.
-std::map<std::string, std::string> variables(const RunResult& run) {
-  std::map<std::string, std::string> values;
-  std::istringstream lines(run.out);
-  for (std::string word, name, value; lines >> word >> name >> value;)
-    if (word == "var") values[name] = value;
-  return values;
-}
-
 // Error messages of the run (they begin with '!').
 std::string errors(const RunResult& run) {
   std::string found;

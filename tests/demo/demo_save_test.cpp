@@ -13,26 +13,11 @@
 
 namespace {
 
+using demotest::click;
 using demotest::DemoGame;
+using demotest::press;
 using demotest::RunResult;
-
-std::string click(int frame) {
-  return std::to_string(frame) + " button_down left\n" + std::to_string(frame + 2) +
-         " button_up left\n";
-}
-std::string press(int frame, int key) {
-  return std::to_string(frame) + " key_down " + std::to_string(key) + "\n" +
-         std::to_string(frame + 2) + " key_up " + std::to_string(key) + "\n";
-}
-
-// The variables of the last level that ended, as the run printed them.
-std::map<std::string, std::string> variables(const RunResult& run) {
-  std::map<std::string, std::string> values;
-  std::istringstream lines(run.out);
-  for (std::string word, name, value; lines >> word >> name >> value;)
-    if (word == "var") values[name] = value;
-  return values;
-}
+using demotest::variables;
 
 // The last warp the run logged as loaded.
 std::string lastWarp(const RunResult& run) {
