@@ -104,12 +104,20 @@ class SdlPlatform : public Platform {
 
   void messageBox(const std::string& text, const std::string& caption) override {
     SDL_Window* parent = windows_.empty() ? nullptr : windows_.front()->sdlWindow();
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
-                                 parent) != 0)
+    if (!showsWindows() || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(),
+                                                    text.c_str(), parent) != 0)
       std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   }
 
  private:
+  // False for the video drivers that show nothing (dummy, offscreen). SDL's message box
+  // then tries the X display on its own, with the X11 driver not loaded, and crashes.
+  static bool showsWindows() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
+           std::strcmp(driver, "offscreen") != 0;
+  }
+
   // Turns every pending SDL event into messages of its window.
   void pumpEvents() {
     SDL_Event event;

@@ -29,9 +29,10 @@ class WarpTools : public testing::Test {
  protected:
   void SetUp() override {
     // Inside the build tree, so that the same test of another build running at the same time
-    // has a folder of its own.
+    // has a folder of its own; named after the suite and the test, which other suites share.
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     directory_ = fs::path(PANOPLAY_BINARY_DIR) / "warp_tools" /
-                 testing::UnitTest::GetInstance()->current_test_info()->name();
+                 (std::string(test->test_suite_name()) + "." + test->name());
     fs::create_directories(directory_);
   }
   void TearDown() override { fs::remove_all(directory_); }
