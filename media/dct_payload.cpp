@@ -131,10 +131,9 @@ inline __attribute__((always_inline)) int FastBlocks(const HuffmanDecoder::Symbo
   const int longest = symbols.longestCode();
   if (longest > kLongestFastCode) return 0;
   const size_t codeBytes = kMostBlockSymbols * static_cast<size_t>(longest) / 8 + 16;
-  const size_t fit = std::min({static_cast<size_t>(count), dcLeft,
-                               static_cast<size_t>(symbolsLeft / kMostBlockSymbols),
-                               acBits.BytesAhead() / kBlockAcBytes,
-                               symbols.bits().BytesAhead() / codeBytes});
+  const size_t fit = std::min(
+      {static_cast<size_t>(count), dcLeft, static_cast<size_t>(symbolsLeft / kMostBlockSymbols),
+       acBits.BytesAhead() / kBlockAcBytes, symbols.bits().BytesAhead() / codeBytes});
   return static_cast<int>(fit);
 }
 
