@@ -188,6 +188,12 @@ MEDIA_MACHINE_COPIES void PackSquares(const SquareSamples* samples, uint16_t* co
   }
 }
 
+// Asks for the rows of a square to be fetched for writing while the batch is decoded: the
+// squares of a frame are scattered over a scene buffer that the caches rarely hold.
+void PrefetchSquare(const uint16_t* square, int pitch) {
+  for (int r = 0; r < 8; ++r) __builtin_prefetch(square + r * pitch, 1);
+}
+
 bool SquareFits(uint32_t position, int pitch, size_t imagePixels) {
   return static_cast<size_t>(position) + static_cast<size_t>(7 * pitch + 7) < imagePixels;
 }
@@ -214,14 +220,15 @@ DctBlocksStatus DecodeDctBlocks(uint16_t* image, size_t imagePixels, const uint3
   SquareSamples samples[kSquaresAtOnce] = {};
   for (int first = 0; first < count; first += kSquaresAtOnce) {
     const int wanted = std::min(kSquaresAtOnce, count - first);
+    uint16_t* squares[kSquaresAtOnce];
+    for (int i = 0; i < wanted; ++i) {
+      const uint32_t position = positions[first + i];
+      squares[i] = SquareFits(position, pitch, imagePixels) ? image + position : nullptr;
+      if (squares[i]) PrefetchSquare(squares[i], pitch);
+    }
     const int decoded = reader.DecodeComponents(3 * wanted, blocks) / 3;
     DequantiseSquares(blocks, decoded, steps);
     TransformSquares(blocks, decoded, samples);
-    uint16_t* squares[kSquaresAtOnce];
-    for (int i = 0; i < decoded; ++i) {
-      const uint32_t position = positions[first + i];
-      squares[i] = SquareFits(position, pitch, imagePixels) ? image + position : nullptr;
-    }
     PackSquares(samples, squares, decoded, pitch, wide);
     if (decoded < wanted) return DctBlocksStatus::Damaged;
   }
