@@ -103,10 +103,12 @@ PACK_INLINE Lanes Clamp(Lanes v) {
   return v < top ? v : top;
 }
 
-PACK_INLINE Lanes PackPixels(const Lanes* v, bool wide) {
-  if (wide) return (v[kRed] >> 19) << 11 | (v[kGreen] >> 18) << 5 | (v[kBlue] >> 19);
-  return (v[kRed] >> 19) << 10 | (v[kGreen] >> 19) << 5 | (v[kBlue] >> 19);
-}
+// Where a channel's clamped value goes in a pixel: its top bits (the value shifted right by
+// `drop`) shifted left by `place`; `keep` masks the bits that make it.
+struct ChannelField {
+  Lanes keep;
+  int drop, place;
+};
 
 // Serpentine error diffusion: rows 0, 2, 4, 6 run from column 0 to 7, rows 1, 3, 5, 7 back.
 // Each pixel but those of column 7 passes its error on, in 16ths, to the pixel after it in
@@ -116,43 +118,40 @@ PACK_INLINE Lanes PackPixels(const Lanes* v, bool wide) {
 // column 0 of a rightward row lands on column 7 of its own row (before that pixel is
 // written), and from column 0 of a leftward row the share to the pixel after and the
 // below-left one land on pixels already written, as do the shares of row 7 (on a ninth row
-// never shown). Clamped and packed row `r` of every square goes to packed[column].
+// never shown). Errors stay in their channel, so each channel is diffused on its own: row
+// `r` of `plane` (every square) is clamped and its field or-ed into packed[r * 8 + column].
 template <bool kRightward>
-PACK_INLINE void PackRow(const BatchPlanes& planes, int r, const Lanes* keep, Lanes (*below)[8],
-                         bool wide, Lanes* packed) {
-  Lanes row[3][8];
-  for (int ch = 0; ch < 3; ++ch)
-    for (int c = 0; c < 8; ++c) {
-      row[ch][c] = planes.channel[ch][r * 8 + c] + below[ch][c];
-      below[ch][c] = Lanes{};
-    }
-  Lanes after[3] = {};  // share for the next pixel of the row
+PACK_INLINE void DiffuseRow(const Lanes* plane, int r, const ChannelField& field, Lanes* below,
+                            Lanes* packed) {
+  Lanes row[8];
+  for (int c = 0; c < 8; ++c) {
+    row[c] = plane[r * 8 + c] + below[c];
+    below[c] = Lanes{};
+  }
+  Lanes after = {};  // share for the next pixel of the row
   for (int step = 0; step < 8; ++step) {
     const int c = kRightward ? step : 7 - step;
-    Lanes v[3];
-    for (int ch = 0; ch < 3; ++ch) v[ch] = Clamp(row[ch][c] + after[ch]);
-    packed[c] = PackPixels(v, wide);
+    const Lanes v = Clamp(row[c] + after);
+    packed[r * 8 + c] |= (v >> field.drop) << field.place;
     if (c == 7) {
-      after[0] = after[1] = after[2] = Lanes{};
+      after = Lanes{};
       continue;
     }
-    for (int ch = 0; ch < 3; ++ch) {
-      const Lanes e = v[ch] - (v[ch] & keep[ch]);
-      // 7, 5 and 3 times e by shifts: no machine without SSE4.1 multiplies 32-bit lanes.
-      const Lanes e3 = (e << 1) + e;
-      after[ch] = ((e << 3) - e) >> 4;
-      below[ch][c] += ((e << 2) + e) >> 4;
-      if (kRightward) {
-        below[ch][c + 1] += e >> 4;
-        if (c == 0) {
-          row[ch][7] += e3 >> 4;
-        } else {
-          below[ch][c - 1] += e3 >> 4;
-        }
+    const Lanes e = v - (v & field.keep);
+    // 7, 5 and 3 times e by shifts: no machine without SSE4.1 multiplies 32-bit lanes.
+    const Lanes e3 = (e << 1) + e;
+    after = ((e << 3) - e) >> 4;
+    below[c] += ((e << 2) + e) >> 4;
+    if (kRightward) {
+      below[c + 1] += e >> 4;
+      if (c == 0) {
+        row[7] += e3 >> 4;
       } else {
-        below[ch][c + 1] += e3 >> 4;
-        if (c > 0) below[ch][c - 1] += e >> 4;
+        below[c - 1] += e3 >> 4;
       }
+    } else {
+      below[c + 1] += e3 >> 4;
+      if (c > 0) below[c - 1] += e >> 4;
     }
   }
 }
@@ -177,15 +176,19 @@ MEDIA_MACHINE_COPIES void PackSquares(const SquareSamples* samples, uint16_t* co
   BatchPlanes planes;
   ConvertColour(samples, planes);
   const Lanes zero = {};
-  const Lanes keep[3] = {zero + kKeep5, zero + (wide ? kKeep6 : kKeep5), zero + kKeep5};
-  Lanes below[3][8] = {};  // shares for the next row
-  Lanes packed[8];
-  for (int r = 0; r < 8; r += 2) {
-    PackRow<true>(planes, r, keep, below, wide, packed);
-    WriteRow(packed, squares, count, r * pitch);
-    PackRow<false>(planes, r + 1, keep, below, wide, packed);
-    WriteRow(packed, squares, count, (r + 1) * pitch);
+  // 5-6-5: red 11 ... 15, green 5 ... 10, blue 0 ... 4; 5-5-5: red 10 ... 14, green 5 ... 9.
+  const ChannelField fields[3] = {{zero + kKeep5, 19, 0},
+                                  {zero + (wide ? kKeep6 : kKeep5), wide ? 18 : 19, 5},
+                                  {zero + kKeep5, 19, wide ? 11 : 10}};
+  Lanes packed[64] = {};
+  for (int ch = 0; ch < 3; ++ch) {
+    Lanes below[8] = {};  // shares for the next row
+    for (int r = 0; r < 8; r += 2) {
+      DiffuseRow<true>(planes.channel[ch], r, fields[ch], below, packed);
+      DiffuseRow<false>(planes.channel[ch], r + 1, fields[ch], below, packed);
+    }
   }
+  for (int r = 0; r < 8; ++r) WriteRow(packed + r * 8, squares, count, r * pitch);
 }
 
 // Asks for the rows of a square to be fetched for writing while the batch is decoded: the
