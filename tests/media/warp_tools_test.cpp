@@ -29,9 +29,11 @@ class WarpTools : public testing::Test {
  protected:
   void SetUp() override {
     // Inside the build tree, so that the same test of another build running at the same time
-    // has a folder of its own.
-    directory_ = fs::path(PANOPLAY_BINARY_DIR) / "warp_tools" /
-                 testing::UnitTest::GetInstance()->current_test_info()->name();
+    // has a folder of its own; named by suite and test, as two suites have tests of the same
+    // name that ctest runs at the same time.
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    directory_ =
+        fs::path(PANOPLAY_BINARY_DIR) / "warp_tools" / test->test_suite_name() / test->name();
     fs::create_directories(directory_);
   }
   void TearDown() override { fs::remove_all(directory_); }
