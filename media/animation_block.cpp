@@ -43,11 +43,18 @@ void SkipChunkAt(Stream& stream, int32_t& position) {
   position = static_cast<int32_t>(stream.tell());
 }
 
-// The body of the chunk whose header was just read, cut to what the stream holds.
+// The body of the chunk whose header was just read, cut to what the stream holds. A body of
+// an ordinary size is read as declared (a read stops at the end); only a larger one is first
+// measured against the stream, so that a damaged length allocates no more than the file.
 std::vector<uint8_t> ReadBody(Stream& stream, uint32_t declared) {
-  const uint32_t at = stream.tell(), total = stream.size();
-  const uint32_t left = total > at ? total - at : 0;
-  std::vector<uint8_t> body(declared < left ? declared : left);
+  constexpr uint32_t kOrdinaryBody = 1u << 20;
+  uint32_t wanted = declared;
+  if (declared > kOrdinaryBody) {
+    const uint32_t at = stream.tell(), total = stream.size();
+    const uint32_t left = total > at ? total - at : 0;
+    wanted = declared < left ? declared : left;
+  }
+  std::vector<uint8_t> body(wanted);
   body.resize(stream.read(body.data(), static_cast<uint32_t>(body.size())));
   return body;
 }
@@ -75,13 +82,11 @@ void PaintFrame(const std::vector<uint8_t>& body, uint16_t* image, size_t imageP
 // without ever showing a frame again: it ends instead).
 bool FollowJump(Stream& stream, AnimPlayPosition& position) {
   uint32_t id, size;
-  peekChunk(stream, id, size);
-  if (id != kJump) return false;
-  readChunkHeader(stream, id, size);
+  if (!readChunkHeader(stream, id, size) || id != kJump) return false;
   int32_t target;
   if (!ReadField(stream, target) || target < 0 || target >= position.frameCount) return false;
   position.framePosition = position.firstFramePosition;
-  stream.seek(position.framePosition, SeekBegin);
+  if (target > 0) stream.seek(position.framePosition, SeekBegin);
   for (int32_t i = 0; i < target; ++i) {
     if (!skipChunk(stream)) break;
     position.framePosition = static_cast<int32_t>(stream.tell());
@@ -147,9 +152,21 @@ bool DecodeNextAnimationFrame(Stream& stream, AnimPlayPosition& position, uint16
   if (!readChunkHeader(stream, id, size)) id = 0;
   bool going = true;
   if (id == kFrame) {
-    if (size != 0) PaintFrame(ReadBody(stream, size), image, imagePixels, pitch, pixelBits);
+    uint32_t bodyRead = 0;
+    if (size != 0) {
+      const std::vector<uint8_t> body = ReadBody(stream, size);
+      bodyRead = static_cast<uint32_t>(body.size());
+      PaintFrame(body, image, imagePixels, pitch, pixelBits);
+    }
     ++position.frameIndex;
-    SkipChunkAt(stream, position.framePosition);
+    // A body read whole leaves the stream at the next chunk, where a skip from the frame's
+    // start would also lead.
+    if (bodyRead == size && position.framePosition >= 0) {
+      position.framePosition =
+          static_cast<int32_t>(static_cast<uint32_t>(position.framePosition) + 8 + size);
+    } else {
+      SkipChunkAt(stream, position.framePosition);
+    }
     if (position.frameIndex == position.frameCount) going = FollowJump(stream, position);
   } else if (id == 0) {
     // The block's chunks ran out at the end of the file: it has ended.

@@ -35,12 +35,12 @@ class BitReader {
     return true;
   }
 
-  // At least `bytes` bytes of input are not yet loaded.
-  bool HasBytesAhead(size_t bytes) const { return length_ - next_ >= bytes; }
+  // The bytes of input not yet loaded.
+  size_t BytesAhead() const { return length_ - next_; }
 
   // The reader's place as plain values for an unchecked loop, which keeps them in
   // registers: every Refill needs 8 bytes of input at `next`, which the loop makes sure of
-  // beforehand with HasBytesAhead. Borrow hands it out, Return takes it back with the bits
+  // beforehand with BytesAhead. Borrow hands it out, Return takes it back with the bits
   // it used; the reader is not used in between.
   struct Window {
     const uint8_t* next;  // next byte to load

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "media/colour_planes.h"
 #include "media/dct_payload.h"
 #include "media/dct_quant.h"
 #include "media/huffman_decoder.h"
@@ -36,52 +35,65 @@ void SetUnitSteps(ComponentBlock* blocks, int count) {
 
 // Keeps the low 8 bits of each coded value as a signed byte, then multiplies it by the
 // decoder's step at its place.
-void DequantiseBytes(ComponentBlock& block, const std::array<int32_t, 64>& steps) {
-  for (int j = 0; j < 64; ++j) {
-    const int8_t coded = static_cast<int8_t>(static_cast<uint8_t>(block.coefficients[j]));
-    block.coefficients[j] = coded * steps[j];
+PACK_INLINE void DequantiseBytes(ComponentBlock& block, const std::array<int32_t, 64>& steps) {
+  for (int j = 0; j < 64; j += 8) {
+    const Lanes coded = LoadLanes(block.coefficients + j);
+    StoreLanes(block.coefficients + j, ((coded << 24) >> 24) * LoadLanes(steps.data() + j));
   }
 }
 
-// The colour model's divisions for the samples -128 ... 127, indexed by sample + 128:
-// trunc(x / 3), trunc(8x / 10), trunc(16x / 10), each times 65536.
-struct DivisionTables {
-  std::array<int32_t, 256> third, eightTenths, sixteenTenths;
-};
-constexpr DivisionTables MakeDivisionTables() {
-  DivisionTables tables{};
-  for (int x = -128; x < 128; ++x) {
-    tables.third[x + 128] = x / 3 * 65536;
-    tables.eightTenths[x + 128] = 8 * x / 10 * 65536;
-    tables.sixteenTenths[x + 128] = 16 * x / 10 * 65536;
+// Dequantises the `count` squares of `blocks` (luma, first chroma, second chroma each).
+// Cloned for machines with wide vectors.
+MEDIA_MACHINE_COPIES void DequantiseSquares(ComponentBlock* blocks, int count,
+                                            const QuantSteps& steps) {
+  for (int i = 0; i < count; ++i) {
+    DequantiseBytes(blocks[3 * i], steps.luma);
+    DequantiseBytes(blocks[3 * i + 1], steps.chroma);
+    DequantiseBytes(blocks[3 * i + 2], steps.chroma);
   }
-  return tables;
-}
-constexpr DivisionTables kDivisions = MakeDivisionTables();
-
-// The samples at (row, column) of the square that starts at column x, from the transformed
-// diagonals of the planes: element [t][r] is row r, column t - r (see strip_diagonals.h).
-PACK_INLINE int32_t Sample(const int32_t* diagonals, int x, int row, int column) {
-  return diagonals[(x + row + column) * 8 + row];
 }
 
-// Square `lane` of the batch into 16.16 fixed point (times 65536: the shift of values that
-// may be negative).
-void ConvertColour(ColourPlanes& transformed, int lane, BatchPlanes& planes) {
-  const int32_t* luma = transformed.Diagonals(0);
-  const int32_t* first = transformed.Diagonals(1);
-  const int32_t* second = transformed.Diagonals(2);
-  const int x = 8 * lane;
-  for (int r = 0; r < 8; ++r)
+// trunc(x / d) for the values |x| <= 1024 that the colour model divides, as a product and a
+// shift: m = 65536 / d rounded up overshoots by less than the distance from x / d to the
+// next integer, so the product floors to floor(x / d) for x >= 0 and to one below trunc(x / d)
+// for x < 0 (where it is never an exact integer), which x >> 31 = -1 puts back.
+template <int32_t kDivisor, typename T>
+PACK_INLINE constexpr T TruncDivide(T x) {
+  constexpr int32_t kStep = (65536 + kDivisor - 1) / kDivisor;
+  return ((x * kStep) >> 16) - (x >> 31);
+}
+constexpr bool DividesAsPlainDivision(int32_t limit) {
+  for (int32_t x = -limit; x <= limit; ++x)
+    if (TruncDivide<3>(x) != x / 3 || TruncDivide<5>(x) != x / 5) return false;
+  return true;
+}
+static_assert(DividesAsPlainDivision(1024));
+
+// Row r, column c of the batch's squares, one lane a square, from their column vectors:
+// samples[lane].component[k][c * 8 + r] becomes yuv[k][r * 8 + c][lane]. Lanes past `count`
+// keep what they held.
+PACK_INLINE void GatherBatch(const SquareSamples* samples, Lanes (*yuv)[64]) {
+  for (int k = 0; k < 3; ++k)
     for (int c = 0; c < 8; ++c) {
-      const int32_t y = (Sample(luma, x, r, c) + 128) * 65536;
-      const int32_t u = Sample(first, x, r, c), v = Sample(second, x, r, c);
-      const int n = r * 8 + c;
-      planes.channel[kBlue][n][lane] = y + u * 2 * 65536;
-      planes.channel[kGreen][n][lane] =
-          y - kDivisions.third[u + 128] - kDivisions.eightTenths[v + 128];
-      planes.channel[kRed][n][lane] = y + kDivisions.sixteenTenths[v + 128];
+      Lanes m[kSquaresAtOnce];
+      for (int lane = 0; lane < kSquaresAtOnce; ++lane)
+        m[lane] = LoadLanes(samples[lane].component[k] + c * 8);
+      Transpose8(m);
+      for (int r = 0; r < 8; ++r) yuv[k][r * 8 + c] = m[r];
     }
+}
+
+// The batch's samples into 16.16 fixed point (times 65536: the shift of values that may be
+// negative), blue, green and red.
+PACK_INLINE void ConvertColour(const SquareSamples* samples, BatchPlanes& planes) {
+  Lanes yuv[3][64];
+  GatherBatch(samples, yuv);
+  for (int n = 0; n < 64; ++n) {
+    const Lanes y = yuv[0][n] + 128, u = yuv[1][n], v = yuv[2][n];
+    planes.channel[kBlue][n] = (y + u * 2) * 65536;
+    planes.channel[kGreen][n] = (y - TruncDivide<3>(u) - TruncDivide<5>(v * 4)) * 65536;
+    planes.channel[kRed][n] = (y + TruncDivide<5>(v * 8)) * 65536;
+  }
 }
 
 // Clamps every lane to 0 ... kMax.
@@ -91,10 +103,12 @@ PACK_INLINE Lanes Clamp(Lanes v) {
   return v < top ? v : top;
 }
 
-PACK_INLINE Lanes PackPixels(const Lanes* v, bool wide) {
-  if (wide) return (v[kRed] >> 19) << 11 | (v[kGreen] >> 18) << 5 | (v[kBlue] >> 19);
-  return (v[kRed] >> 19) << 10 | (v[kGreen] >> 19) << 5 | (v[kBlue] >> 19);
-}
+// Where a channel's clamped value goes in a pixel: its top bits (the value shifted right by
+// `drop`) shifted left by `place`; `keep` masks the bits that make it.
+struct ChannelField {
+  Lanes keep;
+  int drop, place;
+};
 
 // Serpentine error diffusion: rows 0, 2, 4, 6 run from column 0 to 7, rows 1, 3, 5, 7 back.
 // Each pixel but those of column 7 passes its error on, in 16ths, to the pixel after it in
@@ -104,70 +118,83 @@ PACK_INLINE Lanes PackPixels(const Lanes* v, bool wide) {
 // column 0 of a rightward row lands on column 7 of its own row (before that pixel is
 // written), and from column 0 of a leftward row the share to the pixel after and the
 // below-left one land on pixels already written, as do the shares of row 7 (on a ninth row
-// never shown). Clamped and packed row `r` of every square goes to packed[column].
+// never shown). Errors stay in their channel, so each channel is diffused on its own: row
+// `r` of `plane` (every square) is clamped and its field or-ed into packed[r * 8 + column].
 template <bool kRightward>
-PACK_INLINE void PackRow(const BatchPlanes& planes, int r, const Lanes* keep, Lanes (*below)[8],
-                         bool wide, Lanes* packed) {
-  Lanes row[3][8];
-  for (int ch = 0; ch < 3; ++ch)
-    for (int c = 0; c < 8; ++c) {
-      row[ch][c] = planes.channel[ch][r * 8 + c] + below[ch][c];
-      below[ch][c] = Lanes{};
-    }
-  Lanes after[3] = {};  // share for the next pixel of the row
+PACK_INLINE void DiffuseRow(const Lanes* plane, int r, const ChannelField& field, Lanes* below,
+                            Lanes* packed) {
+  Lanes row[8];
+  for (int c = 0; c < 8; ++c) {
+    row[c] = plane[r * 8 + c] + below[c];
+    below[c] = Lanes{};
+  }
+  Lanes after = {};  // share for the next pixel of the row
   for (int step = 0; step < 8; ++step) {
     const int c = kRightward ? step : 7 - step;
-    Lanes v[3];
-    for (int ch = 0; ch < 3; ++ch) v[ch] = Clamp(row[ch][c] + after[ch]);
-    packed[c] = PackPixels(v, wide);
+    const Lanes v = Clamp(row[c] + after);
+    packed[r * 8 + c] |= (v >> field.drop) << field.place;
     if (c == 7) {
-      after[0] = after[1] = after[2] = Lanes{};
+      after = Lanes{};
       continue;
     }
-    for (int ch = 0; ch < 3; ++ch) {
-      const Lanes e = v[ch] - (v[ch] & keep[ch]);
-      // 7, 5 and 3 times e by shifts: no machine without SSE4.1 multiplies 32-bit lanes.
-      const Lanes e3 = (e << 1) + e;
-      after[ch] = ((e << 3) - e) >> 4;
-      below[ch][c] += ((e << 2) + e) >> 4;
-      if (kRightward) {
-        below[ch][c + 1] += e >> 4;
-        if (c == 0) {
-          row[ch][7] += e3 >> 4;
-        } else {
-          below[ch][c - 1] += e3 >> 4;
-        }
+    const Lanes e = v - (v & field.keep);
+    // 7, 5 and 3 times e by shifts: no machine without SSE4.1 multiplies 32-bit lanes.
+    const Lanes e3 = (e << 1) + e;
+    after = ((e << 3) - e) >> 4;
+    below[c] += ((e << 2) + e) >> 4;
+    if (kRightward) {
+      below[c + 1] += e >> 4;
+      if (c == 0) {
+        row[7] += e3 >> 4;
       } else {
-        below[ch][c + 1] += e3 >> 4;
-        if (c > 0) below[ch][c - 1] += e >> 4;
+        below[c - 1] += e3 >> 4;
       }
+    } else {
+      below[c + 1] += e3 >> 4;
+      if (c > 0) below[c - 1] += e >> 4;
     }
   }
 }
 
-// Writes the packed row of each square of the batch that is to be painted (null: not).
-PACK_INLINE void WriteRow(const Lanes* packed, uint16_t* const* squares, int count, int offset) {
+// Writes the packed row of each square of the batch that is to be painted (null: not):
+// transposed, lane c of packed[lane] is column c of that square's row, stored at once.
+PACK_INLINE void WriteRow(Lanes* packed, uint16_t* const* squares, int count, int offset) {
+  using Pixels = uint16_t __attribute__((vector_size(16)));
+  Transpose8(packed);
   for (int lane = 0; lane < count; ++lane) {
     if (!squares[lane]) continue;
-    uint16_t* out = squares[lane] + offset;
-    for (int c = 0; c < 8; ++c) out[c] = static_cast<uint16_t>(packed[c][lane]);
+    const Pixels row = __builtin_convertvector(packed[lane], Pixels);
+    __builtin_memcpy(squares[lane] + offset, &row, sizeof row);
   }
 }
 
-// Packs the `count` squares of the batch into their places (null: not painted). Cloned for
-// machines with wide vectors; the same result on every machine.
-MEDIA_MACHINE_COPIES void PackSquares(const BatchPlanes& planes, uint16_t* const* squares,
+// Converts the transformed samples of the batch's `count` squares to colour and packs them
+// into their places (null: not painted). Cloned for machines with wide vectors; the same
+// result on every machine.
+MEDIA_MACHINE_COPIES void PackSquares(const SquareSamples* samples, uint16_t* const* squares,
                                       int count, int pitch, bool wide) {
+  BatchPlanes planes;
+  ConvertColour(samples, planes);
   const Lanes zero = {};
-  const Lanes keep[3] = {zero + kKeep5, zero + (wide ? kKeep6 : kKeep5), zero + kKeep5};
-  Lanes below[3][8] = {};  // shares for the next row
-  Lanes packed[8];
-  for (int r = 0; r < 8; r += 2) {
-    PackRow<true>(planes, r, keep, below, wide, packed);
-    WriteRow(packed, squares, count, r * pitch);
-    PackRow<false>(planes, r + 1, keep, below, wide, packed);
-    WriteRow(packed, squares, count, (r + 1) * pitch);
+  // 5-6-5: red 11 ... 15, green 5 ... 10, blue 0 ... 4; 5-5-5: red 10 ... 14, green 5 ... 9.
+  const ChannelField fields[3] = {{zero + kKeep5, 19, 0},
+                                  {zero + (wide ? kKeep6 : kKeep5), wide ? 18 : 19, 5},
+                                  {zero + kKeep5, 19, wide ? 11 : 10}};
+  Lanes packed[64] = {};
+  for (int ch = 0; ch < 3; ++ch) {
+    Lanes below[8] = {};  // shares for the next row
+    for (int r = 0; r < 8; r += 2) {
+      DiffuseRow<true>(planes.channel[ch], r, fields[ch], below, packed);
+      DiffuseRow<false>(planes.channel[ch], r + 1, fields[ch], below, packed);
+    }
   }
+  for (int r = 0; r < 8; ++r) WriteRow(packed + r * 8, squares, count, r * pitch);
+}
+
+// Asks for the rows of a square to be fetched for writing while the batch is decoded: the
+// squares of a frame are scattered over a scene buffer that the caches rarely hold.
+void PrefetchSquare(const uint16_t* square, int pitch) {
+  for (int r = 0; r < 8; ++r) __builtin_prefetch(square + r * pitch, 1);
 }
 
 bool SquareFits(uint32_t position, int pitch, size_t imagePixels) {
@@ -192,24 +219,20 @@ DctBlocksStatus DecodeDctBlocks(uint16_t* image, size_t imagePixels, const uint3
   const bool wide = pixelBits == 16;
   ComponentBlock blocks[3 * kSquaresAtOnce] = {};
   SetUnitSteps(blocks, 3 * kSquaresAtOnce);
-  ColourPlanes transformed(8 * kSquaresAtOnce);
-  BatchPlanes planes{};
+  // Zeroed once, so that the lanes of squares not decoded hold defined values.
+  SquareSamples samples[kSquaresAtOnce] = {};
   for (int first = 0; first < count; first += kSquaresAtOnce) {
     const int wanted = std::min(kSquaresAtOnce, count - first);
-    const int decoded = reader.DecodeComponents(3 * wanted, blocks) / 3;
-    for (int i = 0; i < decoded; ++i) {
-      DequantiseBytes(blocks[3 * i], steps.luma);
-      DequantiseBytes(blocks[3 * i + 1], steps.chroma);
-      DequantiseBytes(blocks[3 * i + 2], steps.chroma);
-    }
-    TransformPixelBlocks(blocks, decoded, transformed, 0);
     uint16_t* squares[kSquaresAtOnce];
-    for (int i = 0; i < decoded; ++i) {
+    for (int i = 0; i < wanted; ++i) {
       const uint32_t position = positions[first + i];
       squares[i] = SquareFits(position, pitch, imagePixels) ? image + position : nullptr;
-      ConvertColour(transformed, i, planes);
+      if (squares[i]) PrefetchSquare(squares[i], pitch);
     }
-    PackSquares(planes, squares, decoded, pitch, wide);
+    const int decoded = reader.DecodeComponents(3 * wanted, blocks) / 3;
+    DequantiseSquares(blocks, decoded, steps);
+    TransformSquares(blocks, decoded, samples);
+    PackSquares(samples, squares, decoded, pitch, wide);
     if (decoded < wanted) return DctBlocksStatus::Damaged;
   }
   return DctBlocksStatus::Complete;

@@ -1,5 +1,7 @@
 #include "media/dct_payload.h"
 
+#include <algorithm>
+
 #include "media/dct_tables.h"
 #include "media/machine_copies.h"
 
@@ -96,7 +98,7 @@ inline __attribute__((always_inline)) bool DecodeAcChecked(HuffmanDecoder::Symbo
 }
 
 // The AC coefficients of one block without checks, on windows of the two streams, for a
-// block whose worst case fits (see FitsFastBlocks).
+// block whose worst case fits (see FastBlocks).
 inline __attribute__((always_inline)) bool DecodeAcFast(const HuffmanDecoder::SymbolReader& symbols,
                                                         BitReader::Window& codes, int longestCode,
                                                         uint32_t& symbolsLeft,
@@ -119,18 +121,20 @@ inline __attribute__((always_inline)) bool DecodeAcFast(const HuffmanDecoder::Sy
   return true;
 }
 
-// Whether the next `count` blocks may take the fast path: the streams hold their worst case.
-inline __attribute__((always_inline)) bool FitsFastBlocks(
-    const HuffmanDecoder::SymbolReader& symbols, uint32_t symbolsLeft, const BitReader& acBits,
-    size_t dcLeft, int count) {
+// How many of the next `count` blocks may take the fast path: as many as the streams hold
+// the worst case of. Each block uses at most its worst case, so every block of such a run
+// would also pass the test on its own.
+inline __attribute__((always_inline)) int FastBlocks(const HuffmanDecoder::SymbolReader& symbols,
+                                                     uint32_t symbolsLeft, const BitReader& acBits,
+                                                     size_t dcLeft, int count) {
   // Before a block's last refill fewer than 63 codes' worth of bits are loaded.
   const int longest = symbols.longestCode();
-  const size_t blocks = static_cast<size_t>(count);
-  return longest <= kLongestFastCode && dcLeft >= blocks &&
-         symbolsLeft >= kMostBlockSymbols * blocks &&
-         acBits.HasBytesAhead(kBlockAcBytes * blocks) &&
-         symbols.bits().HasBytesAhead(blocks *
-                                      (kMostBlockSymbols * static_cast<size_t>(longest) / 8 + 16));
+  if (longest > kLongestFastCode) return 0;
+  const size_t codeBytes = kMostBlockSymbols * static_cast<size_t>(longest) / 8 + 16;
+  const size_t fit = std::min(
+      {static_cast<size_t>(count), dcLeft, static_cast<size_t>(symbolsLeft / kMostBlockSymbols),
+       acBits.BytesAhead() / kBlockAcBytes, symbols.bits().BytesAhead() / codeBytes});
+  return static_cast<int>(fit);
 }
 
 inline __attribute__((always_inline)) int32_t DcCoefficient(uint8_t coded, int32_t step) {
@@ -150,12 +154,10 @@ MEDIA_BIT_MACHINE_COPIES int DecodeBlocks(HuffmanDecoder::SymbolReader& symbolsS
   int decoded = 0;
   bool consistent = true;
   while (decoded < count && consistent) {
-    // All the remaining blocks at once without checks when the streams hold their worst
-    // case; near the ends of the streams one block at a time, checked where it must be.
-    const int run = FitsFastBlocks(symbols, symbolsLeft, acBits, dcLength - nextDc, count - decoded)
-                        ? count - decoded
-                        : 1;
-    if (run > 1 || FitsFastBlocks(symbols, symbolsLeft, acBits, dcLength - nextDc, 1)) {
+    // Without checks as many blocks as the streams hold the worst case of; near the ends of
+    // the streams one block at a time, checked where it must be.
+    const int run = FastBlocks(symbols, symbolsLeft, acBits, dcLength - nextDc, count - decoded);
+    if (run > 0) {
       BitReader::Window codes = symbols.bits().Borrow(), ac = acBits.Borrow();
       const int longest = symbols.longestCode();
       for (const int end = decoded + run; decoded < end; ++decoded) {

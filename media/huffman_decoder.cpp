@@ -86,22 +86,24 @@ int LongestCode(const HuffmanTree& tree, int node) {
 // Fills the entries of every code below `node`, reached after `used` bits that read as
 // `bits`: a symbol (or, at the lookup's depth, an inner node) takes all the entries whose low
 // `used` bits are its code.
-void FillLookup(const HuffmanTree& tree, int node, uint32_t bits, int used,
-                std::vector<HuffmanDecoder::LookupEntry>& lookup) {
-  if (node > kEndOfStreamSymbol && used < HuffmanDecoder::kLookupBits) {
-    FillLookup(tree, tree.child[node][0], bits, used + 1, lookup);
-    FillLookup(tree, tree.child[node][1], bits | 1u << used, used + 1, lookup);
+// `size` = 2^depth entries, depth the lookup's bits.
+void FillLookup(const HuffmanTree& tree, int node, uint32_t bits, int used, int depth,
+                HuffmanDecoder::LookupEntry* lookup, size_t size) {
+  if (node > kEndOfStreamSymbol && used < depth) {
+    FillLookup(tree, tree.child[node][0], bits, used + 1, depth, lookup, size);
+    FillLookup(tree, tree.child[node][1], bits | 1u << used, used + 1, depth, lookup, size);
     return;
   }
   const HuffmanDecoder::LookupEntry entry{static_cast<uint16_t>(node), static_cast<uint8_t>(used)};
-  for (size_t at = bits; at < lookup.size(); at += size_t{1} << used) lookup[at] = entry;
+  for (size_t at = bits; at < size; at += size_t{1} << used) lookup[at] = entry;
 }
 
 }  // namespace
 
-void HuffmanDecoder::BuildLookup() {
-  lookup_.assign(size_t{1} << kLookupBits, LookupEntry{});
-  FillLookup(tree_, tree_.root, 0, 0, lookup_);
+// Every node of the tree but the leaves has two children, so the codes below the root cover
+// every pattern of `bits` bits: each entry is written.
+void HuffmanDecoder::BuildLookup(int bits) {
+  FillLookup(tree_, tree_.root, 0, 0, bits, lookup_.data(), size_t{1} << bits);
 }
 
 bool HuffmanDecoder::Begin(const uint8_t* source, size_t length, SymbolReader& reader) {
@@ -109,11 +111,14 @@ bool HuffmanDecoder::Begin(const uint8_t* source, size_t length, SymbolReader& r
   const size_t header = ReadHuffmanCounts(source, length, counts);
   if (header == 0) return false;
   tree_ = BuildHuffmanTree(counts);
-  BuildLookup();
+  const int longest = LongestCode(tree_, tree_.root);
+  const int lookupBits = std::min(longest, kLookupBits);
+  BuildLookup(lookupBits);
   reader.bits_ = BitReader(source + header, length - header);
   reader.lookup_ = lookup_.data();
+  reader.lookupMask_ = (1u << lookupBits) - 1;
   reader.tree_ = &tree_;
-  reader.longestCode_ = LongestCode(tree_, tree_.root);
+  reader.longestCode_ = longest;
   return true;
 }
 

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "media/bit_reader.h"
 
@@ -53,8 +52,9 @@ class HuffmanDecoder {
   // The tree of the most recent Expand or Begin.
   const HuffmanTree& tree() const { return tree_; }
 
-  // Fast lookup of the next kLookupBits bits: a symbol with its code length, or for longer
-  // codes the node reached after kLookupBits bits.
+  // Fast lookup of the next kLookupBits bits (fewer when no code is that long: the table
+  // has only as many entries as the longest code needs): a symbol with its code length, or
+  // for longer codes the node reached after kLookupBits bits.
   static constexpr int kLookupBits = 11;
   struct LookupEntry {
     uint16_t node;  // symbol (<= 256) or inner node to continue from
@@ -62,10 +62,12 @@ class HuffmanDecoder {
   };
 
  private:
-  void BuildLookup();
+  // Fills the first 2^bits entries of the lookup: every one of them is written.
+  void BuildLookup(int bits);
 
   HuffmanTree tree_;
-  std::vector<LookupEntry> lookup_;
+  // Not initialised: BuildLookup writes every entry a reader can reach.
+  std::array<LookupEntry, size_t{1} << kLookupBits> lookup_;
 };
 
 class HuffmanDecoder::SymbolReader {
@@ -73,8 +75,7 @@ class HuffmanDecoder::SymbolReader {
   // The next symbol: 0 ... 255, kEndOfStreamSymbol, or -1 when the code bits end inside a
   // code.
   MEDIA_BITS_INLINE int Next() {
-    constexpr uint32_t kLookupMask = (1u << kLookupBits) - 1;
-    const LookupEntry entry = lookup_[bits_.peek(kLookupBits) & kLookupMask];
+    const LookupEntry entry = lookup_[bits_.peek(kLookupBits) & lookupMask_];
     if (!bits_.skip(entry.bits)) return -1;
     int node = entry.node;
     // A code longer than the lookup goes on one bit at a time.
@@ -94,8 +95,7 @@ class HuffmanDecoder::SymbolReader {
   // Unchecked: the next symbol (0 ... 255 or kEndOfStreamSymbol) from a window of the code
   // bits that holds at least longestCode() bits.
   MEDIA_BITS_INLINE int NextFrom(BitReader::Window& bits) const {
-    constexpr uint32_t kLookupMask = (1u << kLookupBits) - 1;
-    const LookupEntry entry = lookup_[static_cast<uint32_t>(bits.buffer) & kLookupMask];
+    const LookupEntry entry = lookup_[static_cast<uint32_t>(bits.buffer) & lookupMask_];
     bits.Drop(entry.bits);
     int node = entry.node;
     while (node > kEndOfStreamSymbol) node = tree_->child[node][bits.Take(1)];
@@ -106,6 +106,7 @@ class HuffmanDecoder::SymbolReader {
   friend class HuffmanDecoder;
   BitReader bits_;
   int longestCode_ = 0;
+  uint32_t lookupMask_ = 0;  // 2^(the lookup's bits) - 1
   const LookupEntry* lookup_ = nullptr;
   const HuffmanTree* tree_ = nullptr;
 };

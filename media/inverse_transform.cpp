@@ -77,16 +77,14 @@ TRANSFORM_INLINE void LimitAll(Row* rows) {
 
 // Columns first (lane c of every row), then, transposed, the rows; the results stay
 // transposed: column after column, which is how the strip's diagonals take them.
-TRANSFORM_INLINE void TransformBlock(int32_t* coefficients, int32_t* diagonals) {
-  Row rows[8];
-  LoadRows(coefficients, rows);
+TRANSFORM_INLINE void TransformBlock(int32_t* coefficients, Row* columns) {
+  LoadRows(coefficients, columns);
   const Row zero[8] = {};
   StoreRows(coefficients, zero);
-  Transform8<false>(rows);
-  Transpose8(rows);
-  Transform8<false>(rows);
-  LimitAll(rows);
-  StoreBlockDiagonals(rows, diagonals);
+  Transform8<false>(columns);
+  Transpose8(columns);
+  Transform8<false>(columns);
+  LimitAll(columns);
 }
 
 // Whether any coefficient outside rows 0 ... 3, columns 0 ... 3 is non-zero.
@@ -106,10 +104,9 @@ TRANSFORM_INLINE bool ReachesFar(const int32_t* coefficients) {
 // row of each, lanes 0 ... 3 the first block's, lanes 4 ... 7 the second's. The column pass
 // does both blocks at once; after the transposition vectors 0 ... 3 are the first block's
 // columns and 4 ... 7 the second's, each transformed with its upper half 0.
-TRANSFORM_INLINE void TransformNearPair(int32_t* first, int32_t* second, int32_t* firstDiagonals,
-                                        int32_t* secondDiagonals) {
+TRANSFORM_INLINE void TransformNearPair(int32_t* first, int32_t* second, Row* rows, Row* other) {
   using Half = int32_t __attribute__((vector_size(16)));
-  Row rows[8] = {};
+  for (int r = 4; r < 8; ++r) rows[r] = Row{};
   for (int r = 0; r < 4; ++r) {
     Half left, right;
     __builtin_memcpy(&left, first + r * 8, sizeof left);
@@ -121,13 +118,35 @@ TRANSFORM_INLINE void TransformNearPair(int32_t* first, int32_t* second, int32_t
   }
   Transform8<true>(rows);
   Transpose8(rows);
-  Row other[8] = {rows[4], rows[5], rows[6], rows[7]};
+  for (int r = 0; r < 4; ++r) other[r] = rows[r + 4];
   Transform8<true>(rows);
   Transform8<true>(other);
   LimitAll(rows);
   LimitAll(other);
-  StoreBlockDiagonals(rows, firstDiagonals);
-  StoreBlockDiagonals(other, secondDiagonals);
+}
+
+// Transforms the `count` pixel blocks of `blocks` and hands each component's samples, as
+// eight column vectors, to store(block, component, columns).
+template <typename Store>
+TRANSFORM_INLINE void TransformBlocks(ComponentBlock* blocks, int count, Store store) {
+  for (int i = 0; i < count; ++i) {
+    ComponentBlock* const block = blocks + 3 * i;
+    // Which way a block takes depends on the picture, so a choice is often guessed wrong
+    // and costs more than it saves. Luma is rarely smooth: it always takes the whole
+    // transform. Chroma mostly is: when both blocks (flat ones too) stay within their first
+    // four rows and columns, they share one column pass.
+    Row luma[8], first[8], second[8];
+    TransformBlock(block[0].coefficients, luma);
+    store(i, 0, luma);
+    if (ReachesFar(block[1].coefficients) || ReachesFar(block[2].coefficients)) {
+      TransformBlock(block[1].coefficients, first);
+      TransformBlock(block[2].coefficients, second);
+    } else {
+      TransformNearPair(block[1].coefficients, block[2].coefficients, first, second);
+    }
+    store(i, 1, first);
+    store(i, 2, second);
+  }
 }
 
 }  // namespace
@@ -135,24 +154,17 @@ TRANSFORM_INLINE void TransformNearPair(int32_t* first, int32_t* second, int32_t
 // Cloned for machines with wide vectors; the same result on every machine.
 MEDIA_MACHINE_COPIES void TransformPixelBlocks(ComponentBlock* blocks, int count,
                                                ColourPlanes& planes, int x) {
-  int32_t* const luma = planes.Diagonals(0);
-  int32_t* const cb = planes.Diagonals(1);
-  int32_t* const cr = planes.Diagonals(2);
-  for (int i = 0; i < count; ++i) {
-    ComponentBlock* const block = blocks + 3 * i;
-    const size_t at = static_cast<size_t>(x + 8 * i) * 8;
-    // Which way a block takes depends on the picture, so a choice is often guessed wrong
-    // and costs more than it saves. Luma is rarely smooth: it always takes the whole
-    // transform. Chroma mostly is: when both blocks (flat ones too) stay within their first
-    // four rows and columns, they share one column pass.
-    TransformBlock(block[0].coefficients, luma + at);
-    if (ReachesFar(block[1].coefficients) || ReachesFar(block[2].coefficients)) {
-      TransformBlock(block[1].coefficients, cb + at);
-      TransformBlock(block[2].coefficients, cr + at);
-    } else {
-      TransformNearPair(block[1].coefficients, block[2].coefficients, cb + at, cr + at);
-    }
-  }
+  int32_t* const diagonals[3] = {planes.Diagonals(0), planes.Diagonals(1), planes.Diagonals(2)};
+  TransformBlocks(blocks, count, [&](int i, int component, const Row* columns) {
+    StoreBlockDiagonals(columns, diagonals[component] + static_cast<size_t>(x + 8 * i) * 8);
+  });
+}
+
+MEDIA_MACHINE_COPIES void TransformSquares(ComponentBlock* blocks, int count,
+                                           SquareSamples* samples) {
+  TransformBlocks(blocks, count, [&](int i, int component, const Row* columns) {
+    StoreRows(samples[i].component[component], columns);
+  });
 }
 
 }  // namespace media

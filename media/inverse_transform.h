@@ -16,4 +16,14 @@ namespace media {
 // arithmetic does.
 void TransformPixelBlocks(ComponentBlock* blocks, int count, ColourPlanes& planes, int x);
 
+// The samples of one pixel block, each component column after column: component[k][c * 8 + r]
+// is row r, column c, limited to -128 ... 127.
+struct SquareSamples {
+  alignas(32) int32_t component[3][64];
+};
+
+// Transforms `count` pixel blocks as TransformPixelBlocks does, block i into samples[i]; the
+// coefficients are left all 0.
+void TransformSquares(ComponentBlock* blocks, int count, SquareSamples* samples);
+
 }  // namespace media

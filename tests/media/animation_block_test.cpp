@@ -338,6 +338,44 @@ TEST(AnimationBlockTest, ABlockThatRunsToTheEndOfTheFileEnds) {
   EXPECT_FALSE(played.next());
 }
 
+struct CutBodyCase {
+  const char* name;
+  uint32_t missing;  // bytes the last frame declares beyond the end of the file
+};
+class CutFrameBodyTest : public testing::TestWithParam<CutBodyCase> {};
+
+// A last frame that declares more than the file holds paints what is there (here all of
+// it), and the walk goes on at the end of the file, where the block ends.
+TEST_P(CutFrameBodyTest, ALastFrameCutByTheEndOfTheFilePaintsAndEnds) {
+  std::vector<uint8_t> file = media::MakeWarpFile(
+      {BlockChunk("c", 2, {FrameChunk({0}, {{10, 0, 0}}), FrameChunk({8}, {{30, 0, 0}})})});
+  Played whole(file);
+  ASSERT_TRUE(media::OpenAnimationBlock(whole.stream, "c", whole.position));
+  ASSERT_TRUE(whole.next());
+  const size_t second = static_cast<size_t>(whole.position.framePosition);
+  file.resize(second + FrameChunk({8}, {{30, 0, 0}}).size());
+  uint32_t stored = 0;
+  for (int i = 0; i < 4; ++i) stored |= static_cast<uint32_t>(file[second + 4 + i]) << (8 * i);
+  stored += GetParam().missing;
+  for (int i = 0; i < 4; ++i) file[second + 4 + i] = static_cast<uint8_t>(stored >> (8 * i));
+
+  Played cut(file);
+  ASSERT_TRUE(media::OpenAnimationBlock(cut.stream, "c", cut.position));
+  ASSERT_TRUE(cut.next());
+  EXPECT_EQ(static_cast<size_t>(cut.position.framePosition), second);
+  EXPECT_FALSE(cut.next()) << "no JUMP after the last frame";
+  Played reference(media::MakeWarpFile({BlockChunk("r", 1, {FrameChunk({8}, {{30, 0, 0}})})}));
+  ASSERT_TRUE(media::OpenAnimationBlock(reference.stream, "r", reference.position));
+  reference.next();
+  EXPECT_EQ(Square(cut.image, 64, 8), Square(reference.image, 64, 8));
+  EXPECT_EQ(static_cast<size_t>(cut.position.framePosition), file.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, CutFrameBodyTest,
+                         testing::Values(CutBodyCase{"ABitShort", 5},
+                                         CutBodyCase{"FarBeyondTheFile", 1u << 24}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Square lists and payloads that do not fit their chunk, cut files: no frame reaches
 // outside its buffers, and the walk goes on.
 TEST(AnimationBlockTest, DamagedFramesStayInsideTheirBuffers) {
