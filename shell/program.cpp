@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/sdl_offscreen_gl.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/frame_dump.h"
 #include "shell/game_shell.h"
@@ -53,7 +54,14 @@ void printVariables(Engine& engine) {
 
 // The headless platform, or the SDL one; null (reported) when it cannot start.
 std::unique_ptr<platform::Platform> createPlatform(const ProgramOptions& options) {
-  if (options.headless) return platform::createHeadlessPlatform(platform::HeadlessSettings{});
+  if (options.headless) {
+    // OpenGL frames without a window system, when they are asked for by name; otherwise
+    // headless runs stay on the software renderer, whose frames repeat exactly.
+    platform::HeadlessSettings settings;
+    if (options.rendererMode == OpenGlRenderer)
+      settings.offscreenGl = platform::createSdlOffscreenGlContext;
+    return platform::createHeadlessPlatform(settings);
+  }
   std::string error;
   std::unique_ptr<platform::Platform> sdl = platform::createSdlPlatform(options.sdl, &error);
   if (!sdl) std::fprintf(stderr, "panoplay: cannot open the display: %s\n", error.c_str());
