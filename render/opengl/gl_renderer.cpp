@@ -365,11 +365,11 @@ void GlRenderer::ReadFrame(void* dst, int pitchBytes) {
                      std::max(picture.height(), 0));
   while (glGetError() != GL_NO_ERROR) {
   }
-  GLint doubleBuffered = 0;
-  glGetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
+  // The back buffer: it holds the frame being composed, as the software back-end's frame
+  // does, and after a swap still the frame just shown on the drivers we know. A window's
+  // front buffer is not readable everywhere (Mesa under Xvfb gives black).
   glPushAttrib(GL_PIXEL_MODE_BIT);
-  // What was shown last: the front buffer, or the only one.
-  glReadBuffer(doubleBuffered ? GL_FRONT : GL_BACK);
+  glReadBuffer(GL_BACK);
   glReadPixels(picture.left, drawableHeight - picture.bottom, picture.width(), picture.height(),
                GL_RGB, GL_UNSIGNED_SHORT_5_6_5, screenshot_.data());
   glPopAttrib();
