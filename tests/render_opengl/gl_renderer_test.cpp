@@ -1,6 +1,7 @@
-// The OpenGL back-end on an offscreen context (SDL's offscreen driver over EGL; Mesa's
-// llvmpipe here), its frames compared with the software back-end's frames of the same scene,
-// layers, text and fade.
+// The OpenGL back-end, its frames compared with the software back-end's frames of the same
+// scene, layers, text and fade: on an offscreen context (SDL's offscreen driver over EGL;
+// Mesa's llvmpipe here), and, built with GL_TESTS_ON_X11, in a real SDL window on a private
+// Xvfb server (GLX).
 
 #include "render/opengl/gl_renderer.h"
 
@@ -14,8 +15,12 @@
 
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_offscreen_gl.h"
+#include "platform/sdl/sdl_platform.h"
 #include "render/software/software_renderer.h"
 #include "tests/case_names.h"
+#ifdef GL_TESTS_ON_X11
+#include "tests/platform_sdl/x_session.h"
+#endif
 
 namespace {
 
@@ -54,10 +59,21 @@ class NoProcedure : public platform::WindowProcedure {
 class GlAgainstSoftware : public testing::Test {
  protected:
   void SetUp() override {
+#ifdef GL_TESTS_ON_X11
+    std::string error;
+    ASSERT_TRUE(xsession::start(error)) << error;
+    platform::SdlSettings settings;
+    settings.windowScale = 1;
+    platform_ = platform::createSdlPlatform(settings, &error);
+    ASSERT_NE(platform_, nullptr) << error;
+#else
     platform::HeadlessSettings settings;
     settings.offscreenGl = platform::createSdlOffscreenGlContext;
-    platform_ = platform::createHeadlessPlatform(settings);
+    headless_ = platform::createHeadlessPlatform(settings);
+    platform_ = headless_.get();
+#endif
     window_ = platform_->createWindow(platform::WindowDesc{}, &procedure_);
+    ASSERT_NE(window_, nullptr);
     gl_ = std::make_unique<GlRenderer>(*platform_);
     software_ = createOffscreenSoftwareRenderer(1);
     for (RendererBase* renderer : renderers()) {
@@ -68,7 +84,12 @@ class GlAgainstSoftware : public testing::Test {
   }
   void TearDown() override {
     gl_.reset();
+    if (window_) window_->destroy();
     window_.reset();
+#ifdef GL_TESTS_ON_X11
+    platform_.reset();
+    xsession::stop();
+#endif
   }
 
   std::vector<RendererBase*> renderers() {
@@ -133,7 +154,12 @@ class GlAgainstSoftware : public testing::Test {
   }
 
   NoProcedure procedure_;
-  std::unique_ptr<platform::HeadlessPlatform> platform_;
+#ifdef GL_TESTS_ON_X11
+  std::unique_ptr<platform::Platform> platform_;
+#else
+  std::unique_ptr<platform::HeadlessPlatform> headless_;
+  platform::Platform* platform_ = nullptr;
+#endif
   std::unique_ptr<platform::Window> window_;
   std::unique_ptr<GlRenderer> gl_;
   std::unique_ptr<Renderer> software_;
@@ -308,13 +334,15 @@ TEST_F(GlAgainstSoftware, DescribeNamesTheDriver) {
   EXPECT_STREQ(gl_->Describe(4), "");
 }
 
+#ifndef GL_TESTS_ON_X11
 // Each GL swap is a frame presented on the headless platform, with the GL picture.
 TEST_F(GlAgainstSoftware, PresentedFramesReachTheHeadlessPlatform) {
   LoadGradient();
   RenderBoth(0, HalfPi);
   gl_->Present();
-  ASSERT_NE(platform_->lastFrame(), nullptr);
-  EXPECT_EQ(platform_->lastFrame()->pixels, Frame(*software_));
+  ASSERT_NE(headless_->lastFrame(), nullptr);
+  EXPECT_EQ(headless_->lastFrame()->pixels, Frame(*software_));
 }
+#endif
 
 }  // namespace
