@@ -68,7 +68,9 @@ class GlAgainstSoftware : public testing::Test {
     ASSERT_NE(platform_, nullptr) << error;
 #else
     platform::HeadlessSettings settings;
-    settings.offscreenGl = platform::createSdlOffscreenGlContext;
+    settings.offscreenGl = [scale = drawableScale_](int width, int height, std::string& error) {
+      return platform::createSdlOffscreenGlContext(width * scale, height * scale, error);
+    };
     headless_ = platform::createHeadlessPlatform(settings);
     platform_ = headless_.get();
 #endif
@@ -153,6 +155,7 @@ class GlAgainstSoftware : public testing::Test {
     gl_->RenderScene(0);
   }
 
+  int drawableScale_ = 1;  // the offscreen drawable is this many times 640 x 480
   NoProcedure procedure_;
 #ifdef GL_TESTS_ON_X11
   std::unique_ptr<platform::Platform> platform_;
@@ -335,6 +338,31 @@ TEST_F(GlAgainstSoftware, DescribeNamesTheDriver) {
 }
 
 #ifndef GL_TESTS_ON_X11
+// A drawable twice the frame's size, as a large or HiDPI window gives: the scene is drawn at
+// the drawable's resolution, layers and text keep their 640 x 480 places, and ReadFrame
+// scales the picture down to the 640 x 480 frame.
+class GlOnALargeDrawable : public GlAgainstSoftware {
+ protected:
+  GlOnALargeDrawable() { drawableScale_ = 2; }
+};
+
+TEST_F(GlOnALargeDrawable, ReadFrameGivesThe640x480FrameWithLayersInTheirPlaces) {
+  LoadGradient();
+  RenderBoth(0, HalfPi);
+  Image picture = TestPicture(100, 60, false);
+  std::fill_n(picture.frames[0].pixels.get(), 100 * 60, Rgb565(31, 0, 31));
+  Layer layer;
+  layer.image = &picture;
+  for (RendererBase* renderer : renderers()) renderer->DrawLayer(layer, 50, 70);
+  const std::vector<Pixel16> gl = Frame(*gl_), software = Frame(*software_);
+  EXPECT_LT(MeanDifference(gl, software), 3.0);
+  for (int y = 70; y < 130; ++y)
+    for (int x = 50; x < 150; ++x)
+      ASSERT_EQ(gl[y * Width + x], Rgb565(31, 0, 31)) << x << ", " << y;
+  EXPECT_NE(gl[69 * Width + 60], Rgb565(31, 0, 31));
+  EXPECT_NE(gl[80 * Width + 150], Rgb565(31, 0, 31));
+}
+
 // Each GL swap is a frame presented on the headless platform, with the GL picture.
 TEST_F(GlAgainstSoftware, PresentedFramesReachTheHeadlessPlatform) {
   LoadGradient();
