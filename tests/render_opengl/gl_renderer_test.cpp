@@ -187,20 +187,20 @@ TEST_P(GlSceneViews, TheCubeMatchesTheSoftwareSceneWithNoSeamPixelMissing) {
   EXPECT_LT(MeanDifference(gl, software), 3.0);
 }
 
-// Looking at the front face's centre, its four tiles meet on column 320 and row 240: the
-// pixels along those seams have the colours of the tiles' edges, not a darker line.
+// Looking at the front face's centre, its four tiles meet on column 320 and row 240. With
+// the face one colour, the seams show that colour too, not a darker line.
 TEST_F(GlAgainstSoftware, TileSeamsShowTheTilesColours) {
   LoadCube();
-  RenderBoth(0, HalfPi);
-  const std::vector<Pixel16> gl = Frame(*gl_), software = Frame(*software_);
-  const auto difference = [&](int x, int y) {
-    const Channels a = Expand(gl[y * Width + x]), b = Expand(software[y * Width + x]);
-    return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
-  };
+  const Pixel16 face = Rgb565(20, 40, 20);
+  std::fill_n(gl_->GetCubeTileBuffer(), 4 * CubeTilePixels, face);
+  gl_->InvalidateScene();
+  gl_->SetCamera(0, HalfPi, 0, Fov85);
+  gl_->RenderScene(0);
+  const std::vector<Pixel16> frame = Frame(*gl_);
   for (int x = 0; x < Width; ++x)
-    for (int y : {239, 240}) ASSERT_LE(difference(x, y), 60) << x << ", " << y;
+    for (int y : {239, 240}) ASSERT_EQ(frame[y * Width + x], face) << x << ", " << y;
   for (int y = 0; y < Height; ++y)
-    for (int x : {319, 320}) ASSERT_LE(difference(x, y), 60) << x << ", " << y;
+    for (int x : {319, 320}) ASSERT_EQ(frame[y * Width + x], face) << x << ", " << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, GlSceneViews,
