@@ -17,12 +17,12 @@ using testfiles::readFile;
 
 class ProgramTest : public testing::Test {
  protected:
-  // Runs panoplay with `arguments` in the tree's root.
-  Result panoplay(const std::string& arguments) {
-    return testfiles::runProgram(tree_.path(),
-                                 "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" PANOPLAY_BINARY_DIR
-                                 "/shell/panoplay' " +
-                                     arguments);
+  // Runs panoplay with `arguments` in the tree's root, `environment` before the command.
+  Result panoplay(const std::string& arguments, const std::string& environment = "") {
+    return testfiles::runProgram(tree_.path(), environment +
+                                                   "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                                                   "'" PANOPLAY_BINARY_DIR "/shell/panoplay' " +
+                                                   arguments);
   }
   testfiles::TempTree tree_;
 };
@@ -96,7 +96,9 @@ TEST_F(ProgramTest, AnExplicitOpenGlRendererThatCannotStartIsNamed) {
 TEST_F(ProgramTest, HeadlessOpenGlRendersOffscreen) {
   tree_.write("a/hall.vr", testfiles::flatWarpFile());
   tree_.write("a/script.lst", "[WARP] : hall.vr , hall.zon\n");
-  const Result gl = panoplay("--headless --frames 3 --renderer opengl --dump-frames gl a");
+  // Mesa's driver allocates in code unloaded before a leak check could name it.
+  const Result gl = panoplay("--headless --frames 3 --renderer opengl --dump-frames gl a",
+                             "ASAN_OPTIONS=detect_leaks=0 ");
   EXPECT_EQ(gl.err.find(NoContext), std::string::npos) << gl.err;
   const Result software = panoplay("--headless --frames 3 --renderer software --dump-frames sw a");
   EXPECT_EQ(gl.exitCode, software.exitCode) << gl.err;
