@@ -10,6 +10,7 @@
 
 #include "data/data_handler.h"
 #include "media/picture_writer.h"
+#include "render/opengl/gl_renderer.h"
 #include "render/pixel_convert.h"
 #include "render/renderer.h"
 #include "render/software/software_renderer.h"
@@ -48,10 +49,28 @@ EngineInterface* CreateEngine(platform::Platform& platform) {
 }
 
 std::unique_ptr<Renderer> Engine::createRenderer(int mode) {
-  // The OpenGL back-end is not part of this build: mode 1 fails like an unknown mode, and
-  // the program tells the user to choose the software renderer.
   if (mode == SoftwareRendererMode) return createSoftwareRenderer(platform_);
+  if (mode == OpenGlRendererMode) return std::make_unique<GlRenderer>(platform_);
   return nullptr;
+}
+
+bool Engine::openRenderer() {
+  if (!renderer_->Prepare()) return false;
+  renderer_->SetSize(width_, height_, 16);
+  rendererCreated_ = true;
+  return renderer_->OpenDisplay(instance_, window_.get(), fullScreen_);
+}
+
+// A machine without an OpenGL driver or display still plays the game.
+bool Engine::fallBackToSoftware() {
+  std::string reason = platform_.glContextError();
+  if (reason.empty()) reason = "the OpenGL display could not open";
+  openGlFallback_ = "no OpenGL context could be made (" + reason + "): using the software renderer";
+  Log("%s", openGlFallback_.c_str());
+  renderer_->CloseDisplay();
+  renderer_ = createRenderer(SoftwareRendererMode);
+  rendererMode_ = SoftwareRendererMode;
+  return renderer_ && openRenderer();
 }
 
 bool Engine::Initialise(InstanceHandle instance, bool windowed, int rendererMode) {
@@ -71,13 +90,8 @@ bool Engine::Initialise(InstanceHandle instance, bool windowed, int rendererMode
   }
   windowCreated_ = true;
 
-  if (!renderer_->Prepare()) {
-    Shutdown();
-    return false;
-  }
-  renderer_->SetSize(width_, height_, 16);
-  rendererCreated_ = true;
-  if (!renderer_->OpenDisplay(instance_, window_.get(), fullScreen_)) {
+  openGlFallback_.clear();
+  if (!openRenderer() && (rendererMode_ != OpenGlRendererMode || !fallBackToSoftware())) {
     Shutdown();
     return false;
   }

@@ -210,7 +210,10 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   int overlayMode() const { return overlayMode_; }
   bool isRunning() const { return running_; }
   bool isFullScreen() const { return fullScreen_; }
+  // The renderer in use: 1 OpenGL, 0 software (also when OpenGL was asked for and could not
+  // start: openGlFallback() then says why).
   int rendererMode() const { return rendererMode_; }
+  const std::string& openGlFallback() const { return openGlFallback_; }
   bool scriptLoaded() const { return scriptLoaded_; }
   int currentWarp() const { return currentWarp_; }
   // The compiled script (variables, warps, zones).
@@ -301,6 +304,10 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
 
   // Lifecycle.
   std::unique_ptr<Renderer> createRenderer(int mode);
+  // Prepares the renderer, sizes it and opens its display on the window.
+  bool openRenderer();
+  // Replaces an OpenGL renderer whose display could not open by the software one.
+  bool fallBackToSoftware();
 
   // Main loop pieces.
   bool pumpMessages();
@@ -392,6 +399,7 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   std::unique_ptr<platform::Window> window_;
   std::unique_ptr<Renderer> renderer_;
   int rendererMode_ = 0;
+  std::string openGlFallback_;  // why the OpenGL renderer gave way to the software one
   bool fullScreen_ = false;
   bool windowCreated_ = false, rendererCreated_ = false, soundInitialised_ = false;
   bool scriptLoaded_ = false;

@@ -233,6 +233,8 @@ class Platform {
   virtual std::unique_ptr<Display16> openDisplay(Window& window, int width, int height,
                                                  bool fullScreen) = 0;
   virtual std::unique_ptr<GlContext> createGlContext(Window& window) = 0;
+  // Why the last createGlContext gave null (empty when it did not fail).
+  virtual std::string glContextError() const { return {}; }
   // The desktop area not taken by panels, in screen coordinates.
   virtual Rect desktopWorkArea() = 0;
 

@@ -35,8 +35,9 @@ version=$(/usr/bin/panoplay --version)
   { echo "package: the installed panoplay says '$version'" >&2; exit 1; }
 /usr/bin/panotool demo "$work/demo" >/dev/null
 (cd "$work/demo" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  /usr/bin/panoplay --headless --frames 30 --log 2>"$work/log.txt")
-grep -q "study.vr loaded" "$work/log.txt" ||
+  /usr/bin/panoplay --headless --frames 40 --log 2>"$work/log.txt")
+# The intro movie plays to its end, then the title shows.
+grep -q "Movie 'intro.kine' ended after 30 frames" "$work/log.txt" ||
   { echo "package: the installed program did not play the demo:" >&2; cat "$work/log.txt" >&2; exit 1; }
 MANPAGER=cat man -w panoplay >/dev/null 2>&1 || [ ! -x /usr/bin/man ] ||
   { echo "package: man does not find panoplay(6)" >&2; exit 1; }

@@ -132,16 +132,25 @@ bool GameShell::startEngine() {
     startupError_ = "out of memory";
     return false;
   }
-  if (engine_->Initialise(nullptr, settings_.windowed, state_.rendererMode)) return true;
-  engine_.reset();
-  if (state_.rendererMode == OpenGlRenderer) {
-    startupError_ =
-        "the OpenGL renderer is not available in this build; use --renderer software "
-        "(or MODE=0 in game.ini)";
-  } else {
-    startupError_ = "the engine could not start (window, display or sound device)";
+  if (engine_->Initialise(nullptr, settings_.windowed, state_.rendererMode)) {
+    // The renderer the engine runs with, which the light commands follow: software after a
+    // fallback from OpenGL.
+    state_.rendererMode = engine_->rendererMode();
+    reportOpenGlFallback();
+    return true;
   }
+  engine_.reset();
+  startupError_ = "the engine could not start (window, display or sound device)";
   return false;
+}
+
+// Said once on standard error, as the engine's log says it; an explicit --renderer opengl
+// is named, since the user asked for what they do not get.
+void GameShell::reportOpenGlFallback() {
+  const std::string& fallback = engine_->openGlFallback();
+  if (fallback.empty()) return;
+  const bool asked = settings_.rendererMode && *settings_.rendererMode == OpenGlRenderer;
+  report(asked ? "--renderer opengl: " + fallback : fallback);
 }
 
 void GameShell::configureEngine() {

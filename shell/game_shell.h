@@ -104,6 +104,7 @@ class GameShell {
   bool checkSettingsFile();
   void readSettings();
   bool startEngine();
+  void reportOpenGlFallback();
   void configureEngine();
   void runLevelSequence(const LevelTable& table);
   // The directory of a level; none when a CD level is found nowhere.

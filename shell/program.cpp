@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/paths.h"
+#include "platform/sdl/sdl_offscreen_gl.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/frame_dump.h"
 #include "shell/game_shell.h"
@@ -59,7 +60,14 @@ void printVariables(Engine& engine) {
 // The headless platform, or the SDL one; null (reported) when it cannot start.
 std::unique_ptr<platform::Platform> createPlatform(const ProgramOptions& options,
                                                    const PlayerSettings& settings) {
-  if (options.headless) return platform::createHeadlessPlatform(platform::HeadlessSettings{});
+  if (options.headless) {
+    // OpenGL frames without a window system, when they are asked for by name; otherwise
+    // headless runs stay on the software renderer, whose frames repeat exactly.
+    platform::HeadlessSettings headless;
+    if (options.rendererMode == OpenGlRenderer)
+      headless.offscreenGl = platform::createSdlOffscreenGlContext;
+    return platform::createHeadlessPlatform(headless);
+  }
   std::string error;
   platform::SdlSettings sdlSettings = options.sdl;
   applySettings(settings, sdlSettings);

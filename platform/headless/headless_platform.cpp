@@ -50,6 +50,29 @@ class HeadlessDisplay : public Display16 {
   bool locked_ = false;
 };
 
+// The offscreen context as the engine sees it: every swap is a presented frame.
+class HeadlessGlContext : public GlContext {
+ public:
+  HeadlessGlContext(HeadlessPlatform& platform, std::unique_ptr<OffscreenGlContext> context)
+      : platform_(platform), context_(std::move(context)) {}
+  bool makeCurrent() override { return context_->makeCurrent(); }
+  void swapBuffers() override {
+    int width = 0, height = 0;
+    context_->readPicture(picture_, width, height);
+    context_->swapBuffers();
+    platform_.framePresented(picture_.data(), width, height, width * 2);
+  }
+  void drawableSize(int& width, int& height) const override {
+    context_->drawableSize(width, height);
+  }
+  Rect viewport() const override { return context_->viewport(); }
+
+ private:
+  HeadlessPlatform& platform_;
+  std::unique_ptr<OffscreenGlContext> context_;
+  std::vector<uint16_t> picture_;
+};
+
 // What openSoundDevice hands out: the platform keeps the device itself, so that tests can
 // still read what was heard after the engine has let go of it.
 class SharedSoundDevice : public SoundDevice {
@@ -236,6 +259,19 @@ std::unique_ptr<Display16> HeadlessPlatform::openDisplay(Window& window, int wid
     return nullptr;
   window.setFullScreen(fullScreen);
   return std::make_unique<HeadlessDisplay>(*this, width, height);
+}
+
+std::unique_ptr<GlContext> HeadlessPlatform::createGlContext(Window& window) {
+  glError_.clear();
+  if (!settings_.offscreenGl) {
+    glError_ = "the headless platform was given no offscreen OpenGL";
+    return nullptr;
+  }
+  const Rect client = window.clientRect();
+  std::unique_ptr<OffscreenGlContext> context =
+      settings_.offscreenGl(client.width(), client.height(), glError_);
+  if (!context) return nullptr;
+  return std::make_unique<HeadlessGlContext>(*this, std::move(context));
 }
 
 std::unique_ptr<SoundDevice> HeadlessPlatform::openSoundDevice(const PcmFormat& output) {

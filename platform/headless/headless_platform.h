@@ -8,7 +8,9 @@
 //   presented (0: before the first). Messages without a window go to the live window.
 // - Output: every presented frame goes to the frame sink and the last one is kept; message
 //   boxes are recorded; the sound device is the mixer run on the virtual clock.
-// - No OpenGL: createGlContext returns null.
+// - OpenGL only through an offscreen context that the settings' factory makes (the SDL
+//   platform's offscreen driver): its pictures are presented frames like the display's.
+//   Without a factory createGlContext returns null.
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +30,16 @@ namespace platform {
 using FrameSink =
     std::function<void(const uint16_t* pixels, int width, int height, int pitch, uint32_t redMask)>;
 
+// An OpenGL context without a window system, on which the headless platform presents.
+class OffscreenGlContext : public GlContext {
+ public:
+  // The picture about to be shown, RGB565 rows top first, drawable-sized.
+  virtual void readPicture(std::vector<uint16_t>& pixels, int& width, int& height) = 0;
+};
+// Makes an offscreen context with a width x height drawable; null with the reason in error.
+using OffscreenGlFactory =
+    std::function<std::unique_ptr<OffscreenGlContext>(int width, int height, std::string& error)>;
+
 struct HeadlessSettings {
   uint32_t redMask = 0xF800;               // 0xF800: 5-6-5; 0x7C00: 5-5-5
   uint64_t microsecondsPerFrame = 16667;   // virtual time one presented frame takes
@@ -35,6 +47,7 @@ struct HeadlessSettings {
   Rect desktopWorkArea{0, 0, 1920, 1040};  // what desktopWorkArea() reports
   FrameSink frameSink;                     // may be empty
   bool echoMessageBoxes = false;           // also print message boxes on standard error
+  OffscreenGlFactory offscreenGl;          // empty: no OpenGL
 };
 
 // A presented frame, rows packed (width pixels each).
@@ -116,7 +129,9 @@ class HeadlessPlatform : public Platform {
 
   std::unique_ptr<Display16> openDisplay(Window& window, int width, int height,
                                          bool fullScreen) override;
-  std::unique_ptr<GlContext> createGlContext(Window&) override { return nullptr; }
+  // An offscreen context of the window's client size, when the settings give a factory.
+  std::unique_ptr<GlContext> createGlContext(Window& window) override;
+  std::string glContextError() const override { return glError_; }
   Rect desktopWorkArea() override { return settings_.desktopWorkArea; }
   // The headless sound device on the virtual clock; it stays reachable through
   // soundDevice() for as long as the platform lives.
@@ -166,6 +181,7 @@ class HeadlessPlatform : public Platform {
   HeadlessFrame lastFrame_;
   std::vector<RecordedMessageBox> messageBoxes_;
   std::shared_ptr<HeadlessSoundDevice> soundDevice_;
+  std::string glError_;
 };
 
 std::unique_ptr<HeadlessPlatform> createHeadlessPlatform(const HeadlessSettings& settings);

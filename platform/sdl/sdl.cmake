@@ -6,9 +6,11 @@ add_library(panoplay_platform_sdl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/sdl_gl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdl_offscreen_gl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_platform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_window.cpp)
 target_link_libraries(panoplay_platform_sdl
-  PUBLIC panoplay_options panoplay_platform_queue panoplay_platform_audio PkgConfig::SDL2
+  PUBLIC panoplay_options panoplay_platform_queue panoplay_platform_audio panoplay_platform_headless
+         PkgConfig::SDL2
   PRIVATE OpenGL::GL)
 target_link_libraries(panoplay_platform INTERFACE panoplay_platform_sdl)

@@ -87,9 +87,16 @@ class SdlPlatform : public Platform {
 
   std::unique_ptr<GlContext> createGlContext(Window& window) override {
     auto* sdlWindow = dynamic_cast<SdlWindow*>(&window);
-    if (!sdlWindow || sdlWindow->isDestroyed()) return nullptr;
-    return SdlGlContext::create(*sdlWindow);
+    glError_.clear();
+    if (!sdlWindow || sdlWindow->isDestroyed()) {
+      glError_ = "the window is gone";
+      return nullptr;
+    }
+    std::unique_ptr<GlContext> context = SdlGlContext::create(*sdlWindow);
+    if (!context) glError_ = SDL_GetError();
+    return context;
   }
+  std::string glContextError() const override { return glError_; }
 
   Rect desktopWorkArea() override {
     SDL_Rect area{0, 0, 0, 0};
@@ -150,6 +157,7 @@ class SdlPlatform : public Platform {
   std::shared_ptr<std::atomic<bool>> muted_;
   uint64_t start_;
   bool warpForbidden_;
+  std::string glError_;
 };
 
 void setHints() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/data_handler.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -10,7 +12,7 @@ namespace {
 using EngineLifecycleTest = HeadlessEngineTest;
 
 TEST_F(EngineLifecycleTest, UnknownAndMissingRenderersFailWithoutLeavingAWindow) {
-  for (int mode : {2, -1, 1}) {  // 1: the OpenGL back-end is not in this build
+  for (int mode : {2, -1}) {
     SCOPED_TRACE(mode);
     EXPECT_FALSE(engine_->Initialise(nullptr, true, mode));
     EXPECT_EQ(engine_->GetWindowHandle(), nullptr);
@@ -19,6 +21,23 @@ TEST_F(EngineLifecycleTest, UnknownAndMissingRenderersFailWithoutLeavingAWindow)
     EXPECT_EQ(engine_->GetDataHandler(), nullptr);
   }
   EXPECT_TRUE(logged_.empty());  // Initialise writes no log text
+}
+
+// The headless platform makes no OpenGL context here: the software renderer takes over, and
+// the log says so once.
+TEST_F(EngineLifecycleTest, OpenGlWithoutAContextFallsBackToTheSoftwareRenderer) {
+  ASSERT_TRUE(engine_->Initialise(nullptr, true, 1));
+  EXPECT_EQ(engine_->rendererMode(), 0);
+  ASSERT_NE(engine_->renderer(), nullptr);
+  EXPECT_NE(engine_->renderer()->GetFramePixels(), nullptr);  // the software frame
+  const std::string expected =
+      "no OpenGL context could be made (the headless platform was given no offscreen OpenGL): "
+      "using the software renderer";
+  EXPECT_EQ(engine_->openGlFallback(), expected);
+  EXPECT_EQ(std::count(logged_.begin(), logged_.end(), expected), 1);
+  engine_->Shutdown();
+  ASSERT_TRUE(engine_->Initialise(nullptr, true, 0));
+  EXPECT_EQ(engine_->openGlFallback(), "");
 }
 
 TEST_F(EngineLifecycleTest, ShutdownIsHarmlessBeforeInitialiseAndTwiceAfter) {

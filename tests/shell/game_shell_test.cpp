@@ -263,8 +263,9 @@ struct StartupCase {
   std::vector<std::pair<std::string, std::string>> files;  // a name ending in '/' is a folder
   bool rendererOption;                                     // --renderer software was given
   int expectedExit;
-  const char* startupError;  // "{}" stands for the start directory; "" for none
-  const char* report;        // likewise
+  const char* startupError;      // "{}" stands for the start directory; "" for none
+  const char* report;            // likewise
+  const char* laterReport = "";  // a second report after it, "" for none
 };
 
 std::string withFolder(const std::string& text, const std::string& folder) {
@@ -291,6 +292,7 @@ TEST_P(StartupTest, SaysWhatIsMissingBeforeAWindowOpens) {
   EXPECT_EQ(startupError_, withFolder(GetParam().startupError, tree_.path()));
   std::vector<std::string> reports;
   if (*GetParam().report) reports.push_back(withFolder(GetParam().report, tree_.path()));
+  if (*GetParam().laterReport) reports.push_back(GetParam().laterReport);
   EXPECT_EQ(reports_, reports);
   if (code == ExitStartupMistake) {
     EXPECT_EQ(platform_->framesPresented(), 0u);
@@ -316,10 +318,11 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"AMissingGameIniSaysItsDefault",
                     {{"game.wbm", OneLevel}},
                     false,
-                    ExitEngineFailed,
-                    "the OpenGL renderer is not available in this build; use --renderer "
-                    "software (or MODE=0 in game.ini)",
-                    "no game.ini in {}: using the default MODE=1 (the OpenGL renderer)"},
+                    ExitNormal,
+                    "",
+                    "no game.ini in {}: using the default MODE=1 (the OpenGL renderer)",
+                    "no OpenGL context could be made (the headless platform was given no "
+                    "offscreen OpenGL): using the software renderer"},
         StartupCase{"AMissingGameIniWithTheRendererGivenIsFine",
                     {{"game.wbm", OneLevel}},
                     true,
@@ -414,28 +417,25 @@ TEST_P(GameSettingsTest, ModeChoosesTheRenderer) {
   ShellSettings settings;
   settings.rendererMode = GetParam().rendererOption;
   EXPECT_EQ(run(1, settings), GetParam().expectedExit);
-  EXPECT_EQ(state_.rendererMode, GetParam().expectedMode);
-  if (GetParam().expectedExit == ExitEngineFailed) {
-    EXPECT_TRUE(runs_.empty());
-    EXPECT_NE(startupError_.find("OpenGL"), std::string::npos);
-    EXPECT_NE(startupError_.find("--renderer software"), std::string::npos);
-    EXPECT_EQ(platform_->window(), nullptr);
-  } else {
-    EXPECT_EQ(runs_, std::vector<std::string>{"a"});
-  }
+  EXPECT_EQ(runs_, std::vector<std::string>{"a"});
+  // OpenGL has no context on the headless platform: the game plays on the software
+  // renderer, and says so; the shell's light commands follow the renderer it plays on.
+  EXPECT_EQ(state_.rendererMode, SoftwareRenderer);
+  const bool fellBack = std::any_of(reports_.begin(), reports_.end(), [](const std::string& r) {
+    return r.find("no OpenGL context could be made") != std::string::npos;
+  });
+  EXPECT_EQ(fellBack, GetParam().expectedMode == 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     GameIni, GameSettingsTest,
     testing::Values(
         SettingsCase{"ZeroIsSoftware", "[ENGINE]\nMODE=0\n", std::nullopt, 0, ExitNormal},
-        SettingsCase{"MissingFileIsOpenGl", nullptr, std::nullopt, 1, ExitEngineFailed},
-        SettingsCase{"MissingKeyIsOpenGl", "[ENGINE]\nOTHER=0\n", std::nullopt, 1,
-                     ExitEngineFailed},
-        SettingsCase{"AnyOtherValueIsOpenGl", "[ENGINE]\nMODE=2\n", std::nullopt, 1,
-                     ExitEngineFailed},
+        SettingsCase{"MissingFileIsOpenGl", nullptr, std::nullopt, 1, ExitNormal},
+        SettingsCase{"MissingKeyIsOpenGl", "[ENGINE]\nOTHER=0\n", std::nullopt, 1, ExitNormal},
+        SettingsCase{"AnyOtherValueIsOpenGl", "[ENGINE]\nMODE=2\n", std::nullopt, 1, ExitNormal},
         SettingsCase{"TheOptionOverridesTheFile", "[ENGINE]\nMODE=1\n", 0, 0, ExitNormal},
-        SettingsCase{"TheOptionCanAskForOpenGl", "[ENGINE]\nMODE=0\n", 1, 1, ExitEngineFailed}),
+        SettingsCase{"TheOptionCanAskForOpenGl", "[ENGINE]\nMODE=0\n", 1, 1, ExitNormal}),
     [](const testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
 
 TEST_F(GameShellTest, TheQuitPageAddressComesFromGameIni) {

@@ -126,6 +126,32 @@ class PlayUnderX : public testing::Test {
     ASSERT_EQ(height_, 480);
   }
 
+  // Focus the window as a window manager would (the game holds the pointer only while it has
+  // the focus), bring the pointer in and let the view settle after that first move.
+  void turnTheViewAndClickAZone() {
+    ASSERT_TRUE(waitFor([&] { return log().find(" study.vr loaded") != std::string::npos; }, 10000))
+        << log();
+    xsession::run("xdotool windowfocus --sync " + window_);
+    xsession::run("xdotool mousemove --window " + window_ + " 320 240");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::string before = captureWindow();
+
+    for (int step = 0; step < 8; ++step) {
+      xsession::run("xdotool mousemove_relative -- 40 0");
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::string turned = captureWindow();
+    EXPECT_GT(meanDifference(before, turned), 8.0) << "the view did not turn with the mouse";
+
+    // xdotool's click presses and releases at once, usually within one frame: the press is
+    // kept until a frame has seen it, so it still counts as a click.
+    xsession::run("xdotool click --window " + window_ + " 1");
+    EXPECT_TRUE(waitFor([&] { return log().find(" hall.vr loaded") != std::string::npos; }, 10000))
+        << log();
+    EXPECT_EQ(log().find("log !"), std::string::npos) << log();
+  }
+
   testfiles::TempTree tree_;
   std::string window_;
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
@@ -134,30 +160,17 @@ class PlayUnderX : public testing::Test {
 TEST_F(PlayUnderX, MovingTheMouseTurnsTheViewAndAClickOnAZoneSwitchesWarps) {
   writeGame();
   startProgram();
-  ASSERT_TRUE(waitFor([&] { return log().find(" study.vr loaded") != std::string::npos; }, 10000))
-      << log();
+  turnTheViewAndClickAZone();
+}
 
-  // Focus the window as a window manager would (the game holds the pointer only while it has
-  // the focus), bring the pointer in and let the view settle after that first move.
-  xsession::run("xdotool windowfocus --sync " + window_);
-  xsession::run("xdotool mousemove --window " + window_ + " 320 240");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const std::string before = captureWindow();
-
-  for (int step = 0; step < 8; ++step) {
-    xsession::run("xdotool mousemove_relative -- 40 0");
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const std::string turned = captureWindow();
-  EXPECT_GT(meanDifference(before, turned), 8.0) << "the view did not turn with the mouse";
-
-  // xdotool's click presses and releases at once, usually within one frame: the press is
-  // kept until a frame has seen it, so it still counts as a click.
-  xsession::run("xdotool click --window " + window_ + " 1");
-  EXPECT_TRUE(waitFor([&] { return log().find(" hall.vr loaded") != std::string::npos; }, 10000))
-      << log();
-  EXPECT_EQ(log().find("log !"), std::string::npos) << log();
+// The same with the OpenGL back-end (GLX on Xvfb, Mesa's llvmpipe). Windowed from the start:
+// without a window manager, SDL keeps the desktop's size as the drawable's after leaving full
+// screen.
+TEST_F(PlayUnderX, WithOpenGlTheMouseTurnsTheViewAndAClickOnAZoneSwitchesWarps) {
+  writeGame();
+  startProgram("--renderer opengl --windowed");
+  turnTheViewAndClickAZone();
+  EXPECT_EQ(log().find("no OpenGL context"), std::string::npos) << log();
 }
 
 // A developer draws a hot spot with the zone editor: E, a drag with the mouse, S.

@@ -17,12 +17,12 @@ using testfiles::readFile;
 
 class ProgramTest : public testing::Test {
  protected:
-  // Runs panoplay with `arguments` in the tree's root.
-  Result panoplay(const std::string& arguments) {
-    return testfiles::runProgram(tree_.path(),
-                                 "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" PANOPLAY_BINARY_DIR
-                                 "/shell/panoplay' " +
-                                     arguments);
+  // Runs panoplay with `arguments` in the tree's root, `environment` before the command.
+  Result panoplay(const std::string& arguments, const std::string& environment = "") {
+    return testfiles::runProgram(tree_.path(), environment +
+                                                   "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                                                   "'" PANOPLAY_BINARY_DIR "/shell/panoplay' " +
+                                                   arguments);
   }
   testfiles::TempTree tree_;
 };
@@ -57,14 +57,55 @@ TEST_F(ProgramTest, ABadReplayLineIsNamed) {
   EXPECT_NE(result.err.find("input.txt:2: unknown event 'fly'"), std::string::npos) << result.err;
 }
 
-TEST_F(ProgramTest, TheOpenGlRendererIsReportedUnavailable) {
-  tree_.write("level/script.lst", "[VAR] : A = 1\n");
-  Result result = panoplay("--headless --frames 2 --renderer opengl level");
-  EXPECT_EQ(result.exitCode, 255);  // -1
-  EXPECT_NE(result.err.find("the OpenGL renderer is not available in this build; use "
-                            "--renderer software"),
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+constexpr const char* NoContext = "no OpenGL context could be made (";
+
+// A game without MODE=0 asks for OpenGL; where no context can be made it plays with the
+// software renderer, saying so once.
+TEST_F(ProgramTest, WithoutAnOpenGlContextTheSoftwareRendererPlays) {
+  tree_.write("game.wbm", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n");
+  tree_.write("a/hall.vr", testfiles::flatWarpFile());
+  tree_.write("a/script.lst", "[WARP] : hall.vr , hall.zon\n");
+  const Result result = panoplay("--headless --frames 3 --dump-frames frames");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Occurrences(result.err, NoContext), 1u) << result.err;
+  EXPECT_NE(result.err.find("): using the software renderer"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("--renderer opengl"), std::string::npos) << result.err;
+  EXPECT_TRUE(std::filesystem::exists(tree_.path("frames/frame_000002.png")));
+}
+
+// SDL's dummy video driver has no OpenGL: the fall-back names the option the user gave. (The
+// script's mistake ends the game at once, after the start-up.)
+TEST_F(ProgramTest, AnExplicitOpenGlRendererThatCannotStartIsNamed) {
+  tree_.write("game.ini", "[ENGINE]\nMODE=0\n");
+  tree_.write("game.wbm", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=HD\nNAME=a\nPATH=a\n");
+  tree_.write("a/hall.vr", testfiles::flatWarpFile());
+  tree_.write("a/script.lst", "[WARP] : hall.vr , hall.zon\n[TEST] : -1\nNO_SUCH_COMMAND\n");
+  const Result result = panoplay("--renderer opengl --log");
+  EXPECT_EQ(Occurrences(result.err, NoContext), 1u) << result.err;
+  EXPECT_NE(result.err.find("panoplay: --renderer opengl: no OpenGL context could be made"),
             std::string::npos)
       << result.err;
+}
+
+// --headless --renderer opengl renders on an offscreen context: no fall-back, real frames.
+TEST_F(ProgramTest, HeadlessOpenGlRendersOffscreen) {
+  tree_.write("a/hall.vr", testfiles::flatWarpFile());
+  tree_.write("a/script.lst", "[WARP] : hall.vr , hall.zon\n");
+  // Mesa's driver allocates in code unloaded before a leak check could name it.
+  const Result gl = panoplay("--headless --frames 3 --renderer opengl --dump-frames gl a",
+                             "ASAN_OPTIONS=detect_leaks=0 ");
+  EXPECT_EQ(gl.err.find(NoContext), std::string::npos) << gl.err;
+  const Result software = panoplay("--headless --frames 3 --renderer software --dump-frames sw a");
+  EXPECT_EQ(gl.exitCode, software.exitCode) << gl.err;
+  ASSERT_TRUE(std::filesystem::exists(tree_.path("gl/frame_000002.png"))) << gl.err;
+  EXPECT_EQ(readFile(tree_.path("gl/frame_000002.png")),
+            readFile(tree_.path("sw/frame_000002.png")));
 }
 
 TEST_F(ProgramTest, HeadlessRunWithLogVariablesAndFrames) {
@@ -174,9 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"no level file (*.wbm) in {}: give a game folder, or DIRECTORY holding "
                      "script.lst"}},
         MistakeCase{"NoGameIniWithNoRendererOption",
-                    {LevelFile, {"a/script.lst", "[VAR] : A = 0\n"}},
-                    "",
-                    255,
+                    {LevelFile,
+                     {"a/hall.vr", testfiles::flatWarpFile()},
+                     {"a/script.lst", "[WARP] : hall.vr , hall.zon\n"}},
+                    "--frames 2",
+                    0,
                     {"no game.ini in {}: using the default MODE=1 (the OpenGL renderer)"}},
         MistakeCase{"AnUnreadableGameIni",
                     {LevelFile, {"game.ini/", ""}},

@@ -1,0 +1,3 @@
+panoplay_add_benchmark(bench_whole_frame
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/render_opengl/whole_frame_bench.cpp
+  LIBS panoplay_render_opengl panoplay_platform_sdl OpenGL::GL)
