@@ -2,9 +2,9 @@
 # its own piece in tests/, bench/ or fuzz/.
 include(GoogleTest)
 
-# panoplay_add_test(name SOURCES ... LIBS ... [LABELS ...])
+# panoplay_add_test(name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT VAR=VALUE ...])
 function(panoplay_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main panoplay_options)
   target_compile_definitions(${name} PRIVATE
@@ -12,7 +12,7 @@ function(panoplay_add_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS "${T_LABELS}")
+    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()
 
 # panoplay_add_benchmark(name SOURCES ... LIBS ...)

@@ -105,6 +105,10 @@ struct LayoutCase {
   media::DctLayout layout;
   const char* name;
 };
+// A failing case is printed by its name.
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+  *out << c.name;
+}
 class AnimBlockLayoutTest : public AnimBlockTest, public testing::WithParamInterface<LayoutCase> {};
 
 // Frames go into the scene buffer of the warp's kind, square by square, and a looping block

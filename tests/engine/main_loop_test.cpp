@@ -138,6 +138,10 @@ struct EndingErrorCase {
   const char* message;  // "" when no error ends the run
   int fileLine;
 };
+// A failing case is printed by its name.
+void PrintTo(const EndingErrorCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class EndingErrorTest : public MainLoopTest, public testing::WithParamInterface<EndingErrorCase> {};
 

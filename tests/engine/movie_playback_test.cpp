@@ -25,6 +25,10 @@ struct DisplayCase {
   bool fullScreen;
   int displayWidth, displayHeight, x, y;
 };
+// A failing case is printed by its name.
+void PrintTo(const DisplayCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class MovieDisplayRule : public testing::TestWithParam<DisplayCase> {};
 
@@ -157,6 +161,10 @@ struct KeyCase {
   const char* name;
   int key;
 };
+// A failing case is printed by its name.
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class EndingKey : public MoviePlaybackTest, public testing::WithParamInterface<KeyCase> {};
 

@@ -94,6 +94,10 @@ struct FormatCase {
   int bits;
   const char* name;
 };
+// A failing case is printed by its name.
+void PrintTo(const FormatCase& c, std::ostream* out) {
+  *out << c.name;
+}
 class SquareFormatTest : public testing::TestWithParam<FormatCase> {};
 
 // Luma DC 10 at quality 50: step 32, so every sample is 2 x 10 and Y = 148; no chroma. The
@@ -288,6 +292,10 @@ struct EndingCase {
   std::vector<std::vector<uint8_t>> after;  // chunks after the two frames
   bool loops;
 };
+// A failing case is printed by its name.
+void PrintTo(const EndingCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BlockEndingTest : public testing::TestWithParam<EndingCase> {};
 
@@ -342,6 +350,10 @@ struct CutBodyCase {
   const char* name;
   uint32_t missing;  // bytes the last frame declares beyond the end of the file
 };
+// A failing case is printed by its name.
+void PrintTo(const CutBodyCase& c, std::ostream* out) {
+  *out << c.name;
+}
 class CutFrameBodyTest : public testing::TestWithParam<CutBodyCase> {};
 
 // A last frame that declares more than the file holds paints what is there (here all of

@@ -90,6 +90,10 @@ struct WrapCase {
   uint32_t length;  // bytes asked for
   bool copied;      // whether the data wraps and comes as a copy
 };
+// A failing case is printed by its name.
+void PrintTo(const WrapCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CircularGetData : public testing::TestWithParam<WrapCase> {};
 

@@ -103,6 +103,10 @@ struct RingCase {
   uint32_t sectors;
   uint32_t expected;
 };
+// A failing case is printed by its name.
+void PrintTo(const RingCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class RingSizes : public testing::TestWithParam<RingCase> {};
 
@@ -131,6 +135,10 @@ struct RateCase {
   float option;
   float expected;
 };
+// A failing case is printed by its name.
+void PrintTo(const RateCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FrameRateOption : public testing::TestWithParam<RateCase> {};
 
@@ -168,6 +176,10 @@ struct SourceCase {
   uint32_t ringSectors;
   bool thread;
 };
+// A failing case is printed by its name.
+void PrintTo(const SourceCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FileSource : public testing::TestWithParam<SourceCase> {};
 
@@ -241,6 +253,10 @@ struct LoopCase {
   int32_t loops;
   bool fromFile;
 };
+// A failing case is printed by its name.
+void PrintTo(const LoopCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Looping : public testing::TestWithParam<LoopCase> {};
 

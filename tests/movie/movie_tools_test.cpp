@@ -79,6 +79,10 @@ struct EncodeCase {
   const char* options;
   double minimumPsnr;
 };
+// A failing case is printed by its name.
+void PrintTo(const EncodeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class MovieEncode : public MovieTools, public testing::WithParamInterface<EncodeCase> {};
 

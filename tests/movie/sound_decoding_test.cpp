@@ -82,6 +82,10 @@ struct ClampCase {
   uint32_t firstCode;  // moves the index
   int expectedIndex;   // index for the second sample
 };
+// A failing case is printed by its name.
+void PrintTo(const ClampCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class StepIndexClamp : public testing::TestWithParam<ClampCase> {};
 
@@ -155,6 +159,10 @@ struct RoundTripCase {
   uint32_t codec, channels, bits;
   double minimumSnrDb;
 };
+// A failing case is printed by its name.
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SoundRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 

@@ -196,6 +196,10 @@ struct ConversionCase {
   uint16_t source;
   uint32_t expected;
 };
+// A failing case is printed by its name.
+void PrintTo(const ConversionCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BlitConversion : public testing::TestWithParam<ConversionCase> {};
 
@@ -243,6 +247,10 @@ struct QualityCase {
   int quality;
   double minimumPsnr;
 };
+// A failing case is printed by its quality.
+void PrintTo(const QualityCase& c, std::ostream* out) {
+  *out << "quality " << c.quality;
+}
 
 class IntraRoundTrip : public testing::TestWithParam<QualityCase> {};
 

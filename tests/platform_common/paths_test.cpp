@@ -87,6 +87,10 @@ struct PicturesCase {
   const char* userDirs;
   const char* expected;
 };
+// A failing case is printed by its name.
+void PrintTo(const PicturesCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PicturesDirectoryIn : public ::testing::TestWithParam<PicturesCase> {};
 

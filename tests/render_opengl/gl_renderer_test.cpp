@@ -172,6 +172,10 @@ struct View {
   const char* name;
   float yaw, pitch;
 };
+// A failing case is printed by its name.
+void PrintTo(const View& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class GlSceneViews : public GlAgainstSoftware, public testing::WithParamInterface<View> {};
 
@@ -266,6 +270,10 @@ struct LayerCase {
   int blend;
   int x, y;
 };
+// A failing case is printed by its name.
+void PrintTo(const LayerCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class GlLayers : public GlAgainstSoftware, public testing::WithParamInterface<LayerCase> {};
 

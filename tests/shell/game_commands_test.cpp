@@ -86,6 +86,10 @@ struct LevelCommandCase {
   const char* expectedLevel;
   bool expectedRunning;
 };
+// A failing case is printed by its name.
+void PrintTo(const LevelCommandCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class LevelCommandTest : public GameCommandTest,
                          public testing::WithParamInterface<LevelCommandCase> {};
@@ -121,6 +125,10 @@ struct GotoRefCase {
   const char* reference;
   const char* expectedWarp;  // "" when no switch is tried
 };
+// A failing case is printed by its name.
+void PrintTo(const GotoRefCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class GotoRefTest : public GameCommandTest, public testing::WithParamInterface<GotoRefCase> {};
 
@@ -274,6 +282,10 @@ struct DueCase {
   uint32_t elapsed;
   bool played;
 };
+// A failing case is printed by its name.
+void PrintTo(const DueCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PendingSoundTimingTest : public GameCommandTest,
                                public testing::WithParamInterface<DueCase> {};
@@ -338,6 +350,10 @@ struct LimitCase {
   float pitchDegrees;
   float expectedDegrees;
 };
+// A failing case is printed by its name.
+void PrintTo(const LimitCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class LimitViewTest : public GameCommandTest, public testing::WithParamInterface<LimitCase> {};
 
@@ -403,6 +419,10 @@ struct BlendCase {
   int level;
   uint16_t lightColour, framePixel, expected;
 };
+// A failing case is printed by its name.
+void PrintTo(const BlendCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class LightBlendTest : public testing::TestWithParam<BlendCase> {};
 

@@ -191,6 +191,10 @@ struct GameErrorCase {
   const char* script;  // null: the level has no script
   const char* report;  // what the player is told, after the level's directory
 };
+// A failing case is printed by its name.
+void PrintTo(const GameErrorCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class GameErrorTest : public GameShellTest, public testing::WithParamInterface<GameErrorCase> {};
 
@@ -267,6 +271,10 @@ struct StartupCase {
   const char* report;            // likewise
   const char* laterReport = "";  // a second report after it, "" for none
 };
+// A failing case is printed by its name.
+void PrintTo(const StartupCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 std::string withFolder(const std::string& text, const std::string& folder) {
   const size_t at = text.find("{}");

@@ -23,6 +23,10 @@ struct SettingsCase {
   size_t warnings;
   const char* warningPart;  // in the first warning
 };
+// A failing case is printed by its name.
+void PrintTo(const SettingsCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 PlayerSettings everything() {
   PlayerSettings all;

@@ -178,6 +178,10 @@ struct MistakeCase {
   int exitCode;
   std::vector<std::string> messages;  // on stderr, "{}" standing for the game folder
 };
+// A failing case is printed by its name.
+void PrintTo(const MistakeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class UserMistakeTest : public ProgramTest, public testing::WithParamInterface<MistakeCase> {};
 

@@ -66,6 +66,10 @@ struct NotASaveCase {
   size_t damageAt;  // a byte changed there (0: none)
   const char* reasonPart;
 };
+// A failing case is printed by its name.
+void PrintTo(const NotASaveCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class NotASaveTest : public SaveInfoTest, public testing::WithParamInterface<NotASaveCase> {};
 

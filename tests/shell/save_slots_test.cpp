@@ -102,6 +102,10 @@ struct DamageCase {
   uint32_t value;
   bool checked;  // CheckState still accepts it
 };
+// A failing case is printed by its name.
+void PrintTo(const DamageCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class DamagedBlobTest : public SaveTest, public testing::WithParamInterface<DamageCase> {};
 

@@ -69,6 +69,10 @@ struct TextMistake {
   const char* text;
   const char* message;
 };
+// A failing case is printed by its name.
+void PrintTo(const TextMistake& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ZonesTextMistakeTest : public ZonesTextTest,
                              public testing::WithParamInterface<TextMistake> {};
