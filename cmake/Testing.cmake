@@ -9,10 +9,19 @@ function(panoplay_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main panoplay_options)
   target_compile_definitions(${name} PRIVATE
     PANOPLAY_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PANOPLAY_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Only the properties given: an empty value would take the next property's name as its own
+  # (PROCESSORS 1, the default, keeps the list from being empty).
+  set(properties PROCESSORS 1)
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}")
+  endif()
+  if(T_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${T_ENVIRONMENT}")
+    PROPERTIES ${properties})
 endfunction()
 
 # panoplay_add_benchmark(name SOURCES ... LIBS ...)
