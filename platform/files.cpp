@@ -224,32 +224,6 @@ uint32_t fileLength(FileHandle file) {
   return uint32_t(uint64_t(info.st_size) & 0xFFFFFFFFu);
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view contents, std::string& error) {
-  std::error_code failure;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, failure);
-  if (failure) {
-    error = "cannot create " + parent.string() + ": " + failure.message();
-    return false;
-  }
-  std::string temporary = path + ".XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  ::fchmod(fd, 0644);  // mkstemp makes it private; settings and pictures are not secret
-  bool written = writeFile(fd, contents.data(), uint32_t(contents.size())) == contents.size() &&
-                 ::fsync(fd) == 0;
-  int reason = errno;
-  written = ::close(fd) == 0 && written;
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  if (written) reason = errno;
-  ::unlink(temporary.c_str());
-  error = "cannot write " + path + ": " + std::strerror(reason);
-  return false;
-}
-
 std::string currentDirectory() {
   if (!discDirectory.empty()) return discDirectory;
   std::vector<char> buffer(PATH_MAX + 1);

@@ -82,6 +82,23 @@ bool replaceFile(std::string_view path, const FileFiller& fill, std::string& err
   return true;
 }
 
+bool writeFileAtomically(const std::string& path, std::string_view contents, std::string& error) {
+  const size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !createDirectories(path.substr(0, slash))) {
+    error = describeErrno("cannot create " + path.substr(0, slash));
+    return false;
+  }
+  return replaceFile(
+      path,
+      [&](FileHandle file, std::string& reason) {
+        if (writeFile(file, contents.data(), uint32_t(contents.size())) == contents.size())
+          return true;
+        reason = describeErrno("cannot write " + path);
+        return false;
+      },
+      error);
+}
+
 bool canCreateFilesIn(std::string_view directory) {
   const std::string folder = resolvePath(directory.empty() ? "." : directory);
   std::string probe;

@@ -19,6 +19,7 @@
 #include "media/warp_writer.h"
 #include "tools/arguments.h"
 #include "tools/command.h"
+#include "tools/file_output.h"
 #include "tools/imageio/image_io.h"
 #include "tools/warp_files.h"
 
@@ -296,7 +297,7 @@ int Run(const std::vector<std::string>& args) {
                chunks.end());
   chunks.push_back(media::MakeAnimationBlockChunk(name, frames, loopFrom));
   const std::vector<uint8_t> written = media::MakeWarpFile(chunks);
-  if (!panotool::WriteFileReplacing(out, written)) return Fail(out + ": cannot write");
+  if (!panotool::writeWholeFile(out, written)) return Fail(out + ": cannot write");
   std::cout << out << ": block '" << name << "', " << frames.size() << " frames, " << totalSquares
             << " squares, "
             << (loopFrom >= 0 ? "loops from frame " + std::to_string(loopFrom) : "plays once")

@@ -12,6 +12,7 @@
 #include "movie/movie_player.h"
 #include "tools/arguments.h"
 #include "tools/command.h"
+#include "tools/file_output.h"
 #include "tools/imageio/image_io.h"
 #include "tools/movie_tool_support.h"
 
@@ -55,7 +56,7 @@ bool WriteFrame(movie::MoviePlayer& player, const std::vector<VideoOutput>& vide
     const std::string prefix = (folder / ("v" + std::to_string(t))).string();
     if (raw) {
       const std::string path = Numbered(prefix, frame, ".raw");
-      if (!movietool::WriteWholeFile(path, LittleEndianWords(words))) {
+      if (!panotool::writeWholeFile(path, LittleEndianWords(words))) {
         error = path + ": cannot write";
         return false;
       }
@@ -117,7 +118,7 @@ int Run(const std::vector<std::string>& args) {
     const uint32_t* h = player.GetTrackHeader(t, movie::KindSound);
     const std::string base = (fs::path(out) / ("s" + std::to_string(t))).string();
     const bool written =
-        raw ? movietool::WriteWholeFile(base + ".pcm", sound[static_cast<size_t>(t)])
+        raw ? panotool::writeWholeFile(base + ".pcm", sound[static_cast<size_t>(t)])
             : movietool::WriteWave(base + ".wav", h[1 + 8], static_cast<uint16_t>(h[1 + 9]),
                                    static_cast<uint16_t>(h[1 + 7]), sound[static_cast<size_t>(t)]);
     if (!written) return Fail(base + ": cannot write the sound");

@@ -18,6 +18,7 @@
 #include "sound/wave_file.h"
 #include "tools/arguments.h"
 #include "tools/command.h"
+#include "tools/file_output.h"
 #include "tools/imageio/image_io.h"
 #include "tools/movie_tool_support.h"
 
@@ -260,7 +261,7 @@ int Run(const std::vector<std::string>& args) {
               << (intra ? " (intra)\n" : "\n");
   }
   const std::vector<uint8_t> file = writer.Build();
-  if (!movietool::WriteWholeFile(out, file)) return Fail(out + ": cannot write the movie file");
+  if (!panotool::writeWholeFile(out, file)) return Fail(out + ": cannot write the movie file");
   std::cout << out << ": " << frames.size() << " frames of " << width << " x " << height << " at "
             << settings.fps << " frames a second, " << file.size() << " bytes\n";
   if (!ReportPsnr(file, frames, width, height))

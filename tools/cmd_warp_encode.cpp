@@ -10,6 +10,7 @@
 #include "media/warp_writer.h"
 #include "tools/arguments.h"
 #include "tools/command.h"
+#include "tools/file_output.h"
 #include "tools/imageio/image_io.h"
 #include "tools/warp_files.h"
 
@@ -116,7 +117,7 @@ int Run(const std::vector<std::string>& args) {
         std::cerr << "warp-encode: coding " << percent << "%\n";
       });
   const std::vector<uint8_t> file = media::MakeImageWarpFile(layout, quality, payload);
-  if (!panotool::WriteFileReplacing(out, file)) return Fail(out + ": cannot write the warp file");
+  if (!panotool::writeWholeFile(out, file)) return Fail(out + ": cannot write the warp file");
   std::cout << out << ": " << (layout == DctLayout::Cube ? "cube" : "flat") << ", quality "
             << quality << ", " << file.size() << " bytes\n";
   return 0;

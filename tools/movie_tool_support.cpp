@@ -1,11 +1,13 @@
 #include "tools/movie_tool_support.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
 
 #include "render/pixel_convert.h"
+#include "tools/file_output.h"
 
 namespace movietool {
 
@@ -41,7 +43,9 @@ void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 bool WriteWave(const std::string& path, uint32_t rate, uint16_t bits, uint16_t channels,
                const std::vector<uint8_t>& samples) {
   std::vector<uint8_t> file;
-  const auto text = [&](const char* id) { file.insert(file.end(), id, id + 4); };
+  const auto text = [&](const char* id) {
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(id[i]));
+  };
   const auto size = static_cast<uint32_t>(samples.size());
   text("RIFF");
   Put(file, 36 + size + (size & 1), 4);
@@ -56,23 +60,10 @@ bool WriteWave(const std::string& path, uint32_t rate, uint16_t bits, uint16_t c
   Put(file, bits, 2);
   text("data");
   Put(file, size, 4);
-  file.insert(file.end(), samples.begin(), samples.end());
-  if (size & 1) file.push_back(0);
-  return WriteWholeFile(path, file);
-}
-
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) return false;
-  }
-  std::error_code failure;
-  std::filesystem::rename(temporary, path, failure);
-  if (failure) std::filesystem::remove(temporary, failure);
-  return !failure;
+  const size_t header = file.size();
+  file.resize(header + samples.size() + (size & 1), 0);  // the samples and a pad byte
+  if (!samples.empty()) std::memcpy(file.data() + header, samples.data(), samples.size());
+  return panotool::writeWholeFile(path, file);
 }
 
 }  // namespace movietool

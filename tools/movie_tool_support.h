@@ -18,7 +18,5 @@ double Psnr(const imageio::RgbImage& decoded, const imageio::RgbImage& source);
 // Writes a PCM WAV file; false when it cannot be written.
 bool WriteWave(const std::string& path, uint32_t rate, uint16_t bits, uint16_t channels,
                const std::vector<uint8_t>& samples);
-// Writes through a temporary file renamed into place, so that a failure leaves no half file.
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace movietool

@@ -29,18 +29,4 @@ imageio::RgbImage ExpandPixels(const std::vector<uint16_t>& pixels, int width, i
   return image;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) return false;
-  }
-  std::error_code failure;
-  std::filesystem::rename(temporary, path, failure);
-  if (failure) std::filesystem::remove(temporary, failure);
-  return !failure;
-}
-
 }  // namespace panotool

@@ -1,6 +1,5 @@
 #pragma once
-// Helpers of the warp commands: scene buffers as pictures, and files written whole or not
-// at all.
+// Helpers of the warp commands: scene buffers as pictures.
 
 #include <cstdint>
 #include <string>
@@ -14,8 +13,5 @@ namespace panotool {
 // channel's top bits repeated into its low bits so that full intensity stays 255.
 imageio::RgbImage ExpandPixels(const std::vector<uint16_t>& pixels, int width, int height,
                                int bits);
-
-// Writes through a temporary file renamed into place, so a failure leaves no half file.
-bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace panotool
