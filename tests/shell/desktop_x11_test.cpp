@@ -110,7 +110,8 @@ TEST_F(DesktopTest, TheFilesChoiceStartsTheGameAndAltEnterIsRememberedWithTheRes
   // The command line wins for one run and is not written back.
   window = start("--display window --volume 10");
   ASSERT_FALSE(window.empty());
-  EXPECT_FALSE(isFullScreen(window));
+  // The window manager may take a moment to settle the new window's place.
+  EXPECT_TRUE(waitUntil([&] { return !isFullScreen(window); }));
   EXPECT_EQ(close(window), 0);
   EXPECT_EQ(read(settingsFile()), written);
 }
