@@ -12,6 +12,7 @@
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_gl.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace platform {
 namespace {
@@ -189,6 +190,7 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlSettings& settings, std::st
     return nullptr;
   }
   setGlPixelFormat();
+  ignoreErrorsOfVanishedWindows();
   return std::make_unique<SdlPlatform>(settings);
 }
 
