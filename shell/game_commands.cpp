@@ -185,18 +185,46 @@ int commandPlayAmbient(EngineInterface* engine, int, int argc, char** argv) {
 
 // ---- The light overlay, the quit page, the view -----------------------------------------
 
-// The software light image; the OpenGL renderer draws its light as an overlay picture of
-// its own.
+// With the OpenGL renderer the light is the renderer's overlay picture, made from the
+// sprite "Light" and drawn over the whole 640 x 480 screen (half sizes 320 x 240, no
+// border shows); the software renderer lights every finished frame with the light image.
+constexpr const char* LightSprite = "Light";
+constexpr int LightHalfWidth = 320, LightHalfHeight = 240;
+constexpr uint16_t LightBorderColour = 0;
+
+// A picture that cannot be loaded leaves no light, as a light file that cannot be opened
+// does with the software renderer (instead of enabling whatever "Light" held before).
+void startOverlayLight(EngineInterface& engine, const char* fileName) {
+  if (!engine.LoadSprite(LightSprite, fileName, -1, -1, -1)) {
+    engine.EnableOverlayImage(0);
+    return;
+  }
+  engine.SetOverlayImage(LightHalfWidth, LightHalfHeight, LightSprite, LightBorderColour);
+  engine.EnableOverlayImage(1);
+}
+
 int commandStartLight(EngineInterface* engine, int, int argc, char** argv) {
   ShellState* state = attachedShellState(engine);
-  if (!state || argc < 2 || state->rendererMode != SoftwareRenderer) return 0;
-  if (!light::loadLightImage(argv[1], state->lightImage)) state->lightImage.clear();
+  if (!state || argc < 2) return 0;
+  if (state->rendererMode == OpenGlRenderer) {
+    startOverlayLight(*engine, argv[1]);
+  } else if (!light::loadLightImage(argv[1], state->lightImage)) {
+    state->lightImage.clear();
+  }
   return 0;
 }
 
+// With OpenGL one frame is drawn at once, so that the light is gone from the screen
+// before the command's block goes on.
 int commandStopLight(EngineInterface* engine, int, int, char**) {
   ShellState* state = attachedShellState(engine);
-  if (state && state->rendererMode == SoftwareRenderer) state->lightImage.clear();
+  if (!state) return 0;
+  if (state->rendererMode == OpenGlRenderer) {
+    engine->EnableOverlayImage(0);
+    engine->UpdateFrame();
+  } else {
+    state->lightImage.clear();
+  }
   return 0;
 }
 

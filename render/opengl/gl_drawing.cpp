@@ -244,8 +244,10 @@ void GlRenderer::BuildOverlayTexture() {
   overlayExtentY_ = static_cast<float>(image->height) / static_cast<float>(size);
 }
 
+// Nothing once the picture is gone (its sprite unloaded, as at the end of a level): the
+// texture would still show it.
 void GlRenderer::DrawOverlay() {
-  if (overlayTexture_ == 0) return;
+  if (overlayTexture_ == 0 || effects_.overlayImage == nullptr) return;
   const float width = static_cast<float>(width_), height = static_cast<float>(height_);
   const float e = static_cast<float>(width_ / 2 - effects_.overlayHalfWidth);
   const float f = static_cast<float>(height_ / 2 - effects_.overlayHalfHeight);

@@ -11,6 +11,7 @@
 #include "render/effects.h"
 #include "render/opengl/gl_quads.h"
 #include "render/software/cube_model.h"
+#include "render/window_placement.h"
 
 using namespace gl_quads;
 
@@ -21,6 +22,7 @@ constexpr float SeamInset = 0.25f;  // faces move this far towards the centre: s
 constexpr float DegreesPerRadian = 57.295776f;
 constexpr int SixTextureColumns = 3;
 constexpr int SixTextureCount = 6;
+constexpr int MaxDirectSide = 4096;  // larger direct frames are refused
 
 // The axis each face's plane is on (0 x, 1 y, 2 z), in face order front, right, left, back,
 // up, down.
@@ -59,6 +61,24 @@ void CopySixTexturePiece(const Pixel16* picture, int piece, Pixel16* tile) {
     Pixel16* out = tile + row * CubeTileSize;
     std::memcpy(out, source, static_cast<size_t>(columns) * 2);
     std::fill(out + columns, out + CubeTileSize, source[columns - 1]);
+  }
+}
+
+// Scales a width x height picture into the 640 x 480 frame, its proportions kept, centred
+// with black around it (nearest pixels): the movie fills the screen as a display of its
+// own size would.
+void FitPicture(const Pixel16* picture, int width, int height, Pixel16* frame) {
+  const double scale = std::min(static_cast<double>(FlatImageWidth) / width,
+                                static_cast<double>(FlatImageHeight) / height);
+  const int fittedWidth = std::clamp(static_cast<int>(width * scale), 1, FlatImageWidth);
+  const int fittedHeight = std::clamp(static_cast<int>(height * scale), 1, FlatImageHeight);
+  const int left = (FlatImageWidth - fittedWidth) / 2, top = (FlatImageHeight - fittedHeight) / 2;
+  std::fill_n(frame, FlatImageWidth * FlatImageHeight, Pixel16{0});
+  for (int row = 0; row < fittedHeight; ++row) {
+    const Pixel16* source = picture + static_cast<ptrdiff_t>(row * height / fittedHeight) * width;
+    Pixel16* out = frame + (top + row) * FlatImageWidth + left;
+    for (int column = 0; column < fittedWidth; ++column)
+      out[column] = source[column * width / fittedWidth];
   }
 }
 
@@ -105,12 +125,7 @@ bool GlRenderer::OpenDisplay(void* instance, platform::Window* window, bool full
   window_ = window;
   // Full screen is the desktop's, never a mode change.
   if (window->isFullScreen() != fullScreen) window->setFullScreen(fullScreen);
-  if (!fullScreen) {
-    const platform::Rect area = platform_.desktopWorkArea();
-    const platform::Rect outer = window->windowRect();
-    window->moveTo(area.left + ((area.width() - outer.width()) >> 1),
-                   area.top + ((area.height() - outer.height()) >> 1));
-  }
+  if (!fullScreen) CentreWindowInWorkArea(platform_, *window);
   context_ = platform_.createGlContext(*window);
   if (!context_) return false;
   fullScreen_ = fullScreen;
@@ -154,10 +169,18 @@ void GlRenderer::Present() {
   if (context_) context_->swapBuffers();
 }
 
+// The direct frame has the size asked for, as the movie's display would have: a movie
+// writes its picture at offsets that centre it in that size, and one larger than the
+// frame would otherwise write past it.
 bool GlRenderer::BeginDirectFrame(int width, int height) {
-  if (directFrameActive_) return false;
-  directFrame_ = std::make_unique<Pixel16[]>(static_cast<size_t>(FlatImageWidth) * FlatImageHeight);
+  if (directFrameActive_ || width <= 0 || height <= 0 || width > MaxDirectSide ||
+      height > MaxDirectSide)
+    return false;
+  directFrame_ = std::make_unique<Pixel16[]>(static_cast<size_t>(width) * height);
   staging_ = std::make_unique_for_overwrite<Pixel16[]>(SixTextureCount * CubeTilePixels);
+  if (width != FlatImageWidth || height != FlatImageHeight)
+    fittedFrame_ =
+        std::make_unique<Pixel16[]>(static_cast<size_t>(FlatImageWidth) * FlatImageHeight);
   directWidth_ = width;
   directHeight_ = height;
   directFrameActive_ = true;
@@ -167,6 +190,7 @@ bool GlRenderer::BeginDirectFrame(int width, int height) {
 bool GlRenderer::EndDirectFrame() {
   directFrame_.reset();
   staging_.reset();
+  fittedFrame_.reset();
   directFrameActive_ = false;
   // The movie's frames went into the first six tile textures.
   InvalidateScene();
@@ -176,7 +200,7 @@ bool GlRenderer::EndDirectFrame() {
 bool GlRenderer::LockDirectFrame(void*& pixels, int& pitchBytes, int& bits) {
   if (!directFrame_) return false;
   pixels = directFrame_.get();
-  pitchBytes = FlatImageWidth * 2;
+  pitchBytes = directWidth_ * 2;
   bits = 16;
   return true;
 }
@@ -186,7 +210,12 @@ void GlRenderer::UnlockDirectFrame(void*) {}
 void GlRenderer::PresentDirectFrame() {
   if (!directFrame_ || !context_) return;
   ApplyViewport();
-  UploadSixTextures(directFrame_.get(), staging_.get());
+  const Pixel16* picture = directFrame_.get();
+  if (fittedFrame_) {
+    FitPicture(picture, directWidth_, directHeight_, fittedFrame_.get());
+    picture = fittedFrame_.get();
+  }
+  UploadSixTextures(picture, staging_.get());
   DrawSixTextures();
   context_->swapBuffers();
 }

@@ -86,8 +86,9 @@ class GlRenderer final : public RendererBase {
   unsigned overlayTexture_ = 0;
   float overlayExtentX_ = 0, overlayExtentY_ = 0;
   bool sceneDirty_ = false;
-  std::unique_ptr<Pixel16[]> directFrame_;  // width x height, direct-frame mode only
+  std::unique_ptr<Pixel16[]> directFrame_;  // the size asked for, direct-frame mode only
   std::unique_ptr<Pixel16[]> staging_;      // six tiles, direct-frame mode only
+  std::unique_ptr<Pixel16[]> fittedFrame_;  // 640 x 480, a direct frame of another size
   std::vector<Pixel16> screenshot_;         // what ReadFrame reads back
   std::vector<uint8_t> pictureBuffer_;      // padded layer pictures on their way up
   uint64_t tileUploads_ = 0;

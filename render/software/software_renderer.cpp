@@ -13,6 +13,7 @@
 #include "render/software/diagnostic_drawing.h"
 #include "render/software/down_filter.h"
 #include "render/software/draw_layer.h"
+#include "render/window_placement.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class SoftwareRenderer final : public RendererBase {
     instance_ = instance;
     window_ = window;
     if (window->isFullScreen() != fullScreen) window->setFullScreen(fullScreen);
-    if (!fullScreen) CentreWindowInWorkArea();
+    if (!fullScreen) CentreWindowInWorkArea(*platform_, *window);
     window->warpPointer(width_ >> 1, height_ >> 1);
     if (!CreateDisplay(width_, height_, fullScreen)) return false;
     display_->clear(0);
@@ -235,13 +236,6 @@ class SoftwareRenderer final : public RendererBase {
   software::FrameSurface FrameTarget() { return {frame_.get(), width_, height_, width_}; }
 
   // Places the outer window centred in the desktop work area.
-  void CentreWindowInWorkArea() {
-    const platform::Rect area = platform_->desktopWorkArea();
-    const platform::Rect outer = window_->windowRect();
-    window_->moveTo(area.left + ((area.width() - outer.width()) >> 1),
-                    area.top + ((area.height() - outer.height()) >> 1));
-  }
-
   // Keeps a window larger than the work area from starting above or left of it.
   void KeepWindowInWorkArea() {
     const platform::Rect area = platform_->desktopWorkArea();

@@ -5,6 +5,7 @@
 
 #include "render/opengl/gl_renderer.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,6 +39,11 @@ struct Channels {
 };
 Channels Expand(Pixel16 p) {
   return {(p >> 11) * 255 / 31, ((p >> 5) & 63) * 255 / 63, (p & 31) * 255 / 31};
+}
+
+int ChannelDistance(Pixel16 a, Pixel16 b) {
+  const Channels x = Expand(a), y = Expand(b);
+  return std::abs(x.red - y.red) + std::abs(x.green - y.green) + std::abs(x.blue - y.blue);
 }
 
 double MeanDifference(const std::vector<Pixel16>& a, const std::vector<Pixel16>& b) {
@@ -295,8 +301,7 @@ TEST_P(GlLayers, ALayerCoversTheSamePixelsAsInTheSoftwareFrame) {
     ASSERT_EQ(gl[i] != scene[i], software[i] != scene[i])
         << "pixel " << i % Width << ", " << i / Width;
     changed += software[i] != scene[i];
-    const Channels a = Expand(gl[i]), b = Expand(software[i]);
-    ASSERT_LE(std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue), 24)
+    ASSERT_LE(ChannelDistance(gl[i], software[i]), 24)
         << "pixel " << i % Width << ", " << i / Width;
   }
   EXPECT_GT(changed, 0);
@@ -324,6 +329,116 @@ TEST_F(GlAgainstSoftware, AHalfWayFadeDarkensAsTheSoftwareFadeDoes) {
   EXPECT_LT(MeanDifference(gl, software), 5.0);
 }
 
+// ---- The overlay picture ---------------------------------------------------------------
+
+// A picture of width x height, each pixel its own colour from its position.
+Image OverlayPicture(int width, int height) {
+  Image image = TestPicture(width, height, false);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      image.frames[0].pixels[static_cast<size_t>(y * width + x)] =
+          Rgb565(x % 32, y % 64, 31 - x / 32);
+  return image;
+}
+
+struct OverlayCase {
+  const char* name;
+  int halfWidth, halfHeight;
+  Pixel16 border;
+};
+// A failing case is printed by its name.
+void PrintTo(const OverlayCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class GlOverlay : public GlAgainstSoftware, public testing::WithParamInterface<OverlayCase> {};
+
+// The picture fills the box of its half sizes centred on the screen, pixel for pixel, and
+// every pixel outside the box has the border colour.
+TEST_P(GlOverlay, ThePictureFillsItsCentredBoxAndTheBorderTheRest) {
+  const OverlayCase& c = GetParam();
+  LoadGradient();
+  const Image picture = OverlayPicture(2 * c.halfWidth, 2 * c.halfHeight);
+  gl_->SetOverlayImage(c.halfWidth, c.halfHeight, &picture, c.border);
+  gl_->EnableOverlayImage(true);
+  gl_->RenderScene(0);
+  gl_->ApplyEffects(0);
+  const std::vector<Pixel16> frame = Frame(*gl_);
+  const int left = Width / 2 - c.halfWidth, top = Height / 2 - c.halfHeight;
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      const bool inside = x >= left && x < Width - left && y >= top && y < Height - top;
+      const Pixel16 expected =
+          inside
+              ? picture.frames[0].pixels[static_cast<size_t>((y - top) * picture.width + x - left)]
+              : c.border;
+      ASSERT_EQ(frame[y * Width + x], expected) << x << ", " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, GlOverlay,
+                         testing::Values(OverlayCase{"whole screen", 320, 240, 0x0000},
+                                         OverlayCase{"200x100 red border", 100, 50, 0xF800},
+                                         OverlayCase{"odd halves white border", 101, 37, 0xFFFF},
+                                         OverlayCase{"square grey border", 64, 64, 0x8410},
+                                         OverlayCase{"green border", 150, 200, 0x07E0}),
+                         [](const testing::TestParamInfo<OverlayCase>& info) {
+                           return casenames::caseName(info.index, info.param.name);
+                         });
+
+GLuint BoundTexture() {
+  GLint texture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+  return static_cast<GLuint>(texture);
+}
+
+// The texture is made at the first enabling; frames then draw it as it is (a change to the
+// picture shows only at the next enabling, which fills the same texture again).
+TEST_F(GlAgainstSoftware, TheOverlayTextureIsMadeOnceAndFilledAtEachEnabling) {
+  LoadGradient();
+  Image picture = OverlayPicture(Width, Height);
+  std::fill_n(picture.frames[0].pixels.get(), Width * Height, Rgb565(31, 0, 0));
+  gl_->SetOverlayImage(320, 240, &picture, 0);
+  const auto shownCentre = [&] {
+    gl_->RenderScene(0);
+    gl_->ApplyEffects(0);
+    return Frame(*gl_)[Height / 2 * Width + Width / 2];
+  };
+  gl_->EnableOverlayImage(true);
+  const GLuint texture = BoundTexture();
+  ASSERT_NE(texture, 0u);
+  EXPECT_EQ(shownCentre(), Rgb565(31, 0, 0));
+  std::fill_n(picture.frames[0].pixels.get(), Width * Height, Rgb565(0, 0, 31));
+  EXPECT_EQ(shownCentre(), Rgb565(31, 0, 0));
+  gl_->EnableOverlayImage(false);
+  const Pixel16 scene = shownCentre();
+  EXPECT_NE(scene, Rgb565(31, 0, 0));
+  gl_->EnableOverlayImage(true);
+  EXPECT_EQ(BoundTexture(), texture);
+  EXPECT_EQ(shownCentre(), Rgb565(0, 0, 31));
+  // A picture taken away (its sprite unloaded) is not shown from the texture.
+  gl_->SetOverlayImage(320, 240, nullptr, 0);
+  EXPECT_EQ(shownCentre(), scene);
+}
+
+// An alpha plane blends the picture over the scene.
+TEST_F(GlAgainstSoftware, AnOverlayPictureWithAlphaShowsTheSceneThroughIt) {
+  LoadGradient();
+  RenderBoth(0, HalfPi);
+  const std::vector<Pixel16> scene = Frame(*software_);
+  Image picture = TestPicture(Width, Height, true);
+  std::fill_n(picture.frames[0].pixels.get(), Width * Height, Rgb565(31, 63, 31));
+  gl_->SetOverlayImage(320, 240, &picture, 0);
+  gl_->EnableOverlayImage(true);
+  gl_->ApplyEffects(0);
+  const std::vector<Pixel16> frame = Frame(*gl_);
+  for (int i : {0, 3, 3 * 1000, Width * Height - 3})
+    EXPECT_EQ(frame[static_cast<size_t>(i)], scene[static_cast<size_t>(i)]) << i;  // alpha 0
+  // Alpha 255: white, within the step that the 8-bit expansion of 5-6-5 loses (31 -> 248).
+  for (int i : {1, 2, 1001, Width * Height - 1})
+    EXPECT_LE(ChannelDistance(frame[static_cast<size_t>(i)], Rgb565(31, 63, 31)), 24) << i;
+}
+
 // The tiles go up once per scene, not once per frame; a movie's frames take the first six
 // tile textures, so the scene goes up again after it.
 TEST_F(GlAgainstSoftware, TilesAreUploadedOncePerSceneAndAgainAfterDirectFrames) {
@@ -333,8 +448,8 @@ TEST_F(GlAgainstSoftware, TilesAreUploadedOncePerSceneAndAgainAfterDirectFrames)
   EXPECT_EQ(gl_->tileUploads() - before, 24u);
   const std::vector<Pixel16> scene = Frame(*gl_);
 
-  ASSERT_TRUE(gl_->BeginDirectFrame(320, 240));
-  EXPECT_FALSE(gl_->BeginDirectFrame(320, 240));
+  ASSERT_TRUE(gl_->BeginDirectFrame(Width, Height));
+  EXPECT_FALSE(gl_->BeginDirectFrame(Width, Height));
   void* pixels = nullptr;
   int pitch = 0, bits = 0;
   ASSERT_TRUE(gl_->LockDirectFrame(pixels, pitch, bits));
@@ -351,6 +466,66 @@ TEST_F(GlAgainstSoftware, TilesAreUploadedOncePerSceneAndAgainAfterDirectFrames)
   EXPECT_EQ(gl_->tileUploads() - before, 24u + 6u + 24u);
   EXPECT_EQ(Frame(*gl_), scene);
 }
+
+// A movie's direct frame has the size of the movie's display and fills the screen as that
+// display would, its proportions kept; one larger than the frame is shown scaled down.
+struct DirectFrameCase {
+  const char* name;
+  int width, height;
+  int left, top, right, bottom;  // where the picture lands in the 640 x 480 frame
+};
+// A failing case is printed by its name.
+void PrintTo(const DirectFrameCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class GlDirectFrames : public GlAgainstSoftware,
+                       public testing::WithParamInterface<DirectFrameCase> {};
+
+// Quarter k of the picture (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right).
+constexpr Pixel16 QuarterColours[4] = {0xF800, 0x07E0, 0x001F, 0xFFE0};
+
+TEST_P(GlDirectFrames, TheDirectFrameFillsTheScreenInItsProportions) {
+  const DirectFrameCase& c = GetParam();
+  ASSERT_TRUE(gl_->BeginDirectFrame(c.width, c.height));
+  void* pixels = nullptr;
+  int pitch = 0, bits = 0;
+  ASSERT_TRUE(gl_->LockDirectFrame(pixels, pitch, bits));
+  ASSERT_EQ(pitch, c.width * 2);
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x)
+      static_cast<Pixel16*>(pixels)[y * c.width + x] =
+          QuarterColours[(y * 2 / c.height) * 2 + x * 2 / c.width];
+  gl_->UnlockDirectFrame(pixels);
+  gl_->PresentDirectFrame();
+  const std::vector<Pixel16> frame = Frame(*gl_);
+  const int width = c.right - c.left, height = c.bottom - c.top;
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const int x = c.left + width / 4 + (quarter % 2) * width / 2;
+    const int y = c.top + height / 4 + (quarter / 2) * height / 2;
+    EXPECT_EQ(frame[y * Width + x], QuarterColours[quarter]) << "quarter " << quarter;
+  }
+  EXPECT_EQ(frame[c.top * Width + c.left], QuarterColours[0]);
+  EXPECT_EQ(frame[(c.bottom - 1) * Width + c.right - 1], QuarterColours[3]);
+  if (c.top > 0) {
+    EXPECT_EQ(frame[(c.top - 1) * Width + Width / 2], 0);
+  }
+  if (c.left > 0) {
+    EXPECT_EQ(frame[(Height / 2) * Width + c.left - 1], 0);
+  }
+  ASSERT_TRUE(gl_->EndDirectFrame());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, GlDirectFrames,
+    testing::Values(DirectFrameCase{"320x240 doubled", 320, 240, 0, 0, 640, 480},
+                    DirectFrameCase{"640x480 as it is", 640, 480, 0, 0, 640, 480},
+                    DirectFrameCase{"800x600 scaled down", 800, 600, 0, 0, 640, 480},
+                    DirectFrameCase{"640x240 between bars", 640, 240, 0, 120, 640, 360},
+                    DirectFrameCase{"200x300 between side bars", 200, 300, 160, 0, 480, 480}),
+    [](const testing::TestParamInfo<DirectFrameCase>& info) {
+      return casenames::caseName(info.index, info.param.name);
+    });
 
 TEST_F(GlAgainstSoftware, DescribeNamesTheDriver) {
   EXPECT_STREQ(gl_->Describe(1), "[HARDWARE] - 640 x 480 (16 bits)");
