@@ -40,3 +40,12 @@ panoplay_add_test(engine_movie_test
           ${CMAKE_CURRENT_LIST_DIR}/movie/movie_fixtures.cpp
           ${CMAKE_CURRENT_LIST_DIR}/media/natural_picture.cpp
   LIBS panoplay_engine panoplay_media panoplay_movie panoplay_platform_audio)
+
+# PLAY_MOVIE with the OpenGL renderer on an offscreen EGL context. No leak check: see
+# render_opengl.cmake.
+panoplay_add_test(movie_opengl_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine/movie_opengl_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/movie/movie_fixtures.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/media/natural_picture.cpp
+  LIBS panoplay_engine panoplay_media panoplay_movie panoplay_platform_sdl
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")

@@ -45,3 +45,10 @@ panoplay_add_test(shell_desktop_x11_test
   LIBS panotool_imageio panoplay_media X11::X11 OpenGL::GL OpenGL::GLX
   LABELS x11)
 add_dependencies(shell_desktop_x11_test panoplay)
+
+# The light overlay with each renderer (OpenGL on an offscreen EGL context) and what reads
+# the OpenGL frame back. No leak check: see render_opengl.cmake.
+panoplay_add_test(shell_opengl_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/light_opengl_test.cpp
+  LIBS panoplay_shell panoplay_media panoplay_platform_sdl panotool_imageio
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")

@@ -56,36 +56,6 @@ TEST(MovieDisplayRule, PicturesBeyondTheLargestSizeAreRefused) {
   EXPECT_FALSE(movie::MovieDisplaySize(1700, 100, true).supported);
 }
 
-// A movie of `frames` frames of width x height (coded to multiples of 16): frame k is one
-// solid colour from `colours`, the first an intra frame, the others predicted fills; with
-// PCM sound of 100 bytes a frame when asked.
-std::vector<uint8_t> SolidMovie(int width, int height, const std::vector<uint16_t>& colours,
-                                bool sound) {
-  const int codedWidth = (width + 15) / 16 * 16, codedHeight = (height + 15) / 16 * 16;
-  movie::MovieWriter writer(10, "solid", "");
-  writer.AddVideoTrack({1, static_cast<uint32_t>(codedWidth), static_cast<uint32_t>(codedHeight),
-                        static_cast<uint32_t>(width), static_cast<uint32_t>(height), ""});
-  if (sound) writer.AddSoundTrack({2, movie::CodecPcm, 1, 1000, 8, ""});
-  const int blocks = codedWidth / 8 * (codedHeight / 8);
-  for (size_t k = 0; k < colours.size(); ++k) {
-    std::vector<movie::MediaChunk> chunks;
-    if (k == 0) {
-      movie::RgbPicture picture{codedWidth, codedHeight, {}};
-      const uint16_t c = colours[0];
-      for (int i = 0; i < codedWidth * codedHeight; ++i)
-        picture.rgb.insert(picture.rgb.end(), {static_cast<uint8_t>((c >> 11) << 3),
-                                               static_cast<uint8_t>((c >> 5 & 63) << 2),
-                                               static_cast<uint8_t>((c & 31) << 3)});
-      chunks.push_back(movie::IntraChunk(1, movie::EncodeIntraFrame(picture, 90)));
-    } else {
-      chunks.push_back(movie::PredictedChunk(1, movie_test::FillPayload(blocks, colours[k])));
-    }
-    if (sound) chunks.push_back(movie::SoundChunk(2, 100, std::vector<uint8_t>(100, 200)));
-    writer.AddFrame(std::move(chunks));
-  }
-  return writer.Build();
-}
-
 struct ShownFrame {
   int width, height;
   uint16_t centre, corner;
@@ -142,7 +112,7 @@ const std::vector<uint16_t> Colours = {0xF800, 0x07E0, 0x001F, 0xFFE0, 0x07FF,
 
 TEST_F(MoviePlaybackTest, FullScreenCentresA400x300PictureIn512x384) {
   start(false);
-  EXPECT_TRUE(run(SolidMovie(400, 300, {0x001F, 0x001F}, false), 5));
+  EXPECT_TRUE(run(movie_test::SolidMovie(400, 300, {0x001F, 0x001F}, false), 5));
   ASSERT_EQ(movieFrames(512, 384), 3);
   EXPECT_EQ(shown_[1].corner, 0);        // the bars stay black
   EXPECT_LE(shown_[1].centre >> 11, 2);  // blue, within the coding's loss
@@ -152,7 +122,7 @@ TEST_F(MoviePlaybackTest, FullScreenCentresA400x300PictureIn512x384) {
 
 TEST_F(MoviePlaybackTest, InAWindowTheDisplayIsThePicture) {
   start(true);
-  EXPECT_TRUE(run(SolidMovie(400, 300, {0xF800}, false), 3));
+  EXPECT_TRUE(run(movie_test::SolidMovie(400, 300, {0xF800}, false), 3));
   ASSERT_EQ(movieFrames(400, 300), 2);
   EXPECT_GE(shown_[1].corner >> 11, 27);
 }
@@ -171,7 +141,7 @@ class EndingKey : public MoviePlaybackTest, public testing::WithParamInterface<K
 TEST_P(EndingKey, EndsTheMovieAfterTheFrameShownAndIsCleared) {
   // The key comes after the cleared display and two movie frames.
   scheduleKey(start(false) + 3, GetParam().key);
-  EXPECT_TRUE(run(SolidMovie(320, 240, Colours, false), 8));
+  EXPECT_TRUE(run(movie_test::SolidMovie(320, 240, Colours, false), 8));
   ASSERT_EQ(movieFrames(320, 240), 3);
   EXPECT_EQ(shown_[2].centre, Colours[1]);
   EXPECT_FALSE(engine_->IsKeyDown(GetParam().key));
@@ -186,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, EndingKey,
 
 TEST_F(MoviePlaybackTest, WithoutAKeyTheMoviePlaysToItsLastFrame) {
   start(false);
-  EXPECT_TRUE(run(SolidMovie(320, 240, Colours, true), 14));
+  EXPECT_TRUE(run(movie_test::SolidMovie(320, 240, Colours, true), 14));
   EXPECT_EQ(movieFrames(320, 240), 1 + static_cast<int>(Colours.size()));
 }
 
@@ -194,13 +164,14 @@ TEST_F(MoviePlaybackTest, ClosingTheWindowDuringAMovieEndsTheGame) {
   platform::Message close;
   close.kind = platform::MessageKind::Close;
   platform_->scheduleMessage(start(false) + 2, close);
-  EXPECT_FALSE(run(SolidMovie(320, 240, Colours, false), 20));  // the quit reached the main loop
+  EXPECT_FALSE(
+      run(movie_test::SolidMovie(320, 240, Colours, false), 20));  // the quit reached the main loop
   EXPECT_EQ(movieFrames(320, 240), 2);
 }
 
 TEST_F(MoviePlaybackTest, MovieNamesResolveLikeOtherGameFiles) {
   start(false);
-  const auto bytes = SolidMovie(320, 240, {0xF800, 0x001F}, false);
+  const auto bytes = movie_test::SolidMovie(320, 240, {0xF800, 0x001F}, false);
   tree_.write("level/Movies/Intro.Kine", std::string(bytes.begin(), bytes.end()));
   tree_.write("level/first.zon", std::string());
   platform_->setFrameSink([this](const uint16_t*, int width, int height, int, uint32_t) {
@@ -254,7 +225,7 @@ class MoviePlayback555Test : public MoviePlaybackTest {
 
 TEST_F(MoviePlayback555Test, PicturesAreConvertedTo555) {
   start(false);
-  EXPECT_TRUE(run(SolidMovie(320, 240, {0x07E0}, false), 3));  // 5-6-5 green
+  EXPECT_TRUE(run(movie_test::SolidMovie(320, 240, {0x07E0}, false), 3));  // 5-6-5 green
   ASSERT_EQ(movieFrames(320, 240), 2);
   EXPECT_GE(shown_[1].centre >> 5 & 31, 27);  // 5-5-5 green
   EXPECT_LE(shown_[1].centre >> 10, 2);
@@ -264,7 +235,7 @@ TEST(MovieSoundStream, StartsPlayingOnTheThirdWrite) {
   auto clock = std::make_shared<platform::VirtualClock>();
   sound::SoundSystem sound;
   ASSERT_TRUE(sound.useSoundDevice(platform::createHeadlessSoundDevice({44100, 16, 2}, clock)));
-  const auto bytes = SolidMovie(16, 16, Colours, true);
+  const auto bytes = movie_test::SolidMovie(16, 16, Colours, true);
   movie::MoviePlayer player;
   ASSERT_EQ(player.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr), 0);
   movie::MovieSoundStream stream(sound, player, 0);

@@ -100,4 +100,31 @@ uint32_t Checksum(const std::vector<uint16_t>& words) {
   return sum;
 }
 
+std::vector<uint8_t> SolidMovie(int width, int height, const std::vector<uint16_t>& colours,
+                                bool sound) {
+  const int codedWidth = (width + 15) / 16 * 16, codedHeight = (height + 15) / 16 * 16;
+  movie::MovieWriter writer(10, "solid", "");
+  writer.AddVideoTrack({1, static_cast<uint32_t>(codedWidth), static_cast<uint32_t>(codedHeight),
+                        static_cast<uint32_t>(width), static_cast<uint32_t>(height), ""});
+  if (sound) writer.AddSoundTrack({2, movie::CodecPcm, 1, 1000, 8, ""});
+  const int blocks = codedWidth / 8 * (codedHeight / 8);
+  for (size_t k = 0; k < colours.size(); ++k) {
+    std::vector<movie::MediaChunk> chunks;
+    if (k == 0) {
+      movie::RgbPicture picture{codedWidth, codedHeight, {}};
+      const uint16_t c = colours[0];
+      for (int i = 0; i < codedWidth * codedHeight; ++i)
+        picture.rgb.insert(picture.rgb.end(), {static_cast<uint8_t>((c >> 11) << 3),
+                                               static_cast<uint8_t>((c >> 5 & 63) << 2),
+                                               static_cast<uint8_t>((c & 31) << 3)});
+      chunks.push_back(movie::IntraChunk(1, movie::EncodeIntraFrame(picture, 90)));
+    } else {
+      chunks.push_back(movie::PredictedChunk(1, FillPayload(blocks, colours[k])));
+    }
+    if (sound) chunks.push_back(movie::SoundChunk(2, 100, std::vector<uint8_t>(100, 200)));
+    writer.AddFrame(std::move(chunks));
+  }
+  return writer.Build();
+}
+
 }  // namespace movie_test

@@ -32,4 +32,10 @@ std::string WriteTemporary(const std::string& name, const std::vector<uint8_t>& 
 // A checksum of a picture's words.
 uint32_t Checksum(const std::vector<uint16_t>& words);
 
+// A movie of one frame per colour, width x height (coded to multiples of 16): frame k is one
+// solid colour from `colours`, the first an intra frame, the others predicted fills; with
+// PCM sound of 100 bytes a frame when asked.
+std::vector<uint8_t> SolidMovie(int width, int height, const std::vector<uint16_t>& colours,
+                                bool sound);
+
 }  // namespace movie_test
