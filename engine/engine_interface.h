@@ -30,7 +30,8 @@ struct GameCommand {
 
 // Run first in every frame; a result of 1 skips the rest of the frame.
 using FrameCallback = int (*)(EngineInterface* engine);
-// Run after all drawing, before presentation, with the frame's pixels.
+// Run after all drawing, before presentation, with the frame's pixels: null (pitch 0) with
+// the OpenGL renderer, which has no frame in memory.
 using OverlayCallback = int (*)(EngineInterface* engine, void* pixels, int pitch, int bits);
 
 class EngineInterface {

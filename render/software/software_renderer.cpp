@@ -235,20 +235,12 @@ class SoftwareRenderer final : public RendererBase {
 
   software::FrameSurface FrameTarget() { return {frame_.get(), width_, height_, width_}; }
 
-  // Places the outer window centred in the desktop work area.
-  // Keeps a window larger than the work area from starting above or left of it.
-  void KeepWindowInWorkArea() {
-    const platform::Rect area = platform_->desktopWorkArea();
-    const platform::Rect outer = window_->windowRect();
-    if (outer.left < area.left || outer.top < area.top)
-      window_->moveTo(std::max(outer.left, area.left), std::max(outer.top, area.top));
-  }
-
   bool CreateDisplay(int width, int height, bool fullScreen) {
     if (platform_ == nullptr || window_ == nullptr || width <= 0 || height <= 0) return false;
     display_ = platform_->openDisplay(*window_, width, height, fullScreen);
     if (display_ == nullptr) return false;
-    if (!fullScreen) KeepWindowInWorkArea();
+    // The display may have sized the window anew.
+    if (!fullScreen) KeepWindowInWorkArea(*platform_, *window_);
     viewport_.bits = GetPixelBits();
     return true;
   }

@@ -74,6 +74,7 @@ class GlAgainstSoftware : public testing::Test {
     ASSERT_NE(platform_, nullptr) << error;
 #else
     platform::HeadlessSettings settings;
+    settings.desktopWorkArea = workArea_;
     settings.offscreenGl = [scale = drawableScale_](int width, int height, std::string& error) {
       return platform::createSdlOffscreenGlContext(width * scale, height * scale, error);
     };
@@ -162,6 +163,7 @@ class GlAgainstSoftware : public testing::Test {
   }
 
   int drawableScale_ = 1;  // the offscreen drawable is this many times 640 x 480
+  platform::Rect workArea_{0, 0, 1920, 1040};  // the headless desktop's
   NoProcedure procedure_;
 #ifdef GL_TESTS_ON_X11
   std::unique_ptr<platform::Platform> platform_;
@@ -561,6 +563,40 @@ TEST_F(GlOnALargeDrawable, ReadFrameGivesThe640x480FrameWithLayersInTheirPlaces)
   EXPECT_NE(gl[69 * Width + 60], Rgb565(31, 0, 31));
   EXPECT_NE(gl[80 * Width + 150], Rgb565(31, 0, 31));
 }
+
+struct WorkAreaCase {
+  const char* name;
+  platform::Rect workArea;
+  int left, top;
+};
+// A failing case is printed by its name.
+void PrintTo(const WorkAreaCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class GlWindowPlacement : public GlAgainstSoftware,
+                          public testing::WithParamInterface<WorkAreaCase> {
+ protected:
+  GlWindowPlacement() { workArea_ = GetParam().workArea; }
+};
+
+// The same placement as the software back-end's: the 640 x 480 window centred in the work
+// area, never above or left of it.
+TEST_P(GlWindowPlacement, TheWindowIsCentredInTheWorkArea) {
+  EXPECT_EQ(window_->windowRect().left, GetParam().left);
+  EXPECT_EQ(window_->windowRect().top, GetParam().top);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkAreas, GlWindowPlacement,
+    testing::Values(WorkAreaCase{"full hd", {0, 0, 1920, 1040}, 640, 280},
+                    WorkAreaCase{"odd remainders", {0, 0, 1025, 769}, 192, 144},
+                    WorkAreaCase{"panels left and top", {200, 40, 1480, 1064}, 520, 312},
+                    WorkAreaCase{"smaller than the window", {0, 0, 600, 400}, 0, 0},
+                    WorkAreaCase{"small and offset", {30, 20, 630, 420}, 30, 20}),
+    [](const testing::TestParamInfo<WorkAreaCase>& info) {
+      return casenames::caseName(info.index, info.param.name);
+    });
 
 // Each GL swap is a frame presented on the headless platform, with the GL picture.
 TEST_F(GlAgainstSoftware, PresentedFramesReachTheHeadlessPlatform) {
