@@ -183,8 +183,10 @@ class LightTest : public testing::Test {
   testfiles::TempTree tree_;
 };
 
-// The software light's 32 levels and its 5-bit green against OpenGL's 8-bit alpha blend:
-// the same picture within a few levels of 255 on average.
+// The software light's 32 levels against OpenGL's 8-bit alpha blend: the same picture
+// within less than one 5-bit step (8 of 255) on average. (The software blend cuts every
+// blended channel, green too, down to five bits, so that partly lit pixels come out about
+// half a step darker than OpenGL's: 3.9 of 255 on average here with Mesa's llvmpipe.)
 TEST_F(LightTest, TheLightLooksTheSameWithBothRenderers) {
   tree_.write("a/light.tga", lightFile(bandedLight));
   writeLevel("a", "START_LIGHT(light.tga)\n");
@@ -194,7 +196,7 @@ TEST_F(LightTest, TheLightLooksTheSameWithBothRenderers) {
   ASSERT_EQ(software.frame.size(), gl.frame.size());
   const std::vector<uint16_t> unlit = unlitFrame(Renderer::Software);
   EXPECT_GT(MeanDifference(software.frame, unlit), 20.0);
-  EXPECT_LT(MeanDifference(gl.frame, software.frame), 4.0);
+  EXPECT_LT(MeanDifference(gl.frame, software.frame), 6.0);
   // Clear light leaves the scene; opaque light is the light's colour.
   for (const int y : {0, 240, 479}) {
     const size_t clear = static_cast<size_t>(y * Width + 40), opaque = clear + 560;
