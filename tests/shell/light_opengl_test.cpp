@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,12 +117,11 @@ std::string parameterName(const testing::TestParamInfo<Renderer>& info) {
   return casenames::caseName(info.index, nameOf(info.param));
 }
 
-// What a run left: the last presented frame, the renderer the shell played on, the frames
-// presented and what the frame hook kept.
+// What a run left: the last presented frame, the renderer the shell played on and the
+// Escape snapshot's thumbnail.
 struct Played {
   std::vector<uint16_t> frame;
   int rendererMode = -1;
-  uint64_t presented = 0;
   savefile::Thumbnail thumbnail{};
 };
 
@@ -161,7 +162,6 @@ class LightTest : public testing::Test {
     });
     EXPECT_EQ(shell.run(), ExitNormal) << log;
     played.rendererMode = shell.state().rendererMode;
-    played.presented = static_cast<uint64_t>(presented);
     played.thumbnail = shell.state().thumbnail;
     if (platform->lastFrame()) played.frame = platform->lastFrame()->pixels;
     return played;
