@@ -14,6 +14,19 @@
 namespace {
 // Sound tracks beyond the first 16 are not offered.
 constexpr int MaxSoundTracks = 16;
+
+// Escape or Space, when down, ends the movie after the frame shown; the key is cleared so that
+// the game does not take it as well.
+bool takeSkipKey(Engine& engine) {
+  for (const int key : {platform::vk::Escape, platform::vk::Space}) {
+    if (engine.IsKeyDown(key)) {
+      engine.ClearKey(key);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool Engine::PlayMovie(const char* fileName, int soundTrack, int loopCount) {
@@ -53,19 +66,16 @@ bool Engine::PlayMovie(const char* fileName, int soundTrack, int loopCount) {
       if (drawn) renderer_->PresentDirectFrame();
     }
     if (movieSound) movieSound->WriteFrame();
+    // A key already down as the movie starts (held, or pressed with the messages before it)
+    // skips it too. It must be taken before the first pump: the pump counts the press as seen
+    // by the frame just shown, so a release that comes with it would let the press go unseen.
+    if (framesShown == 1 && takeSkipKey(*this)) break;
     if (!pumpMessages()) {
       // The window was closed: the main loop must see the quit as it would between frames.
       platform_.postQuitMessage(0);
       break;
     }
-    if (IsKeyDown(platform::vk::Escape)) {
-      ClearKey(platform::vk::Escape);
-      break;
-    }
-    if (IsKeyDown(platform::vk::Space)) {
-      ClearKey(platform::vk::Space);
-      break;
-    }
+    if (takeSkipKey(*this)) break;
     // The wait sleeps a millisecond at a time instead of spinning.
     while (!player.IsFrameDue()) platform_.wait(1);
     if (!player.Advance()) break;

@@ -1,6 +1,8 @@
 #include "movie/movie_writer.h"
 
+#include <array>
 #include <cstring>
+#include <span>
 
 namespace movie {
 
@@ -56,6 +58,19 @@ void RiffBuilder::Chunk(const char* id, const void* data, size_t size) {
   End();
 }
 
+namespace {
+
+// A track's list: its name, when it has one, and its header of 32-bit words.
+void WriteTrack(RiffBuilder& riff, const char* listType, const std::string& name,
+                const char* headerId, std::span<const uint32_t> header) {
+  riff.BeginList("LIST", listType);
+  if (!name.empty()) riff.Chunk("name", name.data(), name.size());
+  riff.Chunk(headerId, header.data(), header.size_bytes());
+  riff.End();
+}
+
+}  // namespace
+
 MovieWriter::MovieWriter(float framesPerSecond, std::string name, std::string info)
     : framesPerSecond_(framesPerSecond), name_(std::move(name)), info_(std::move(info)) {}
 
@@ -73,28 +88,22 @@ std::vector<uint8_t> MovieWriter::Build() const {
   riff.End();
   riff.BeginList("LIST", "TRK_");
   for (const VideoTrackDesc& track : videoTracks_) {
-    riff.BeginList("LIST", "VTRK");
-    if (!track.name.empty()) riff.Chunk("name", track.name.data(), track.name.size());
-    uint32_t header[17] = {};
+    std::array<uint32_t, 17> header{};
     header[0] = track.id;
     header[7] = track.codedWidth;
     header[8] = track.codedHeight;
     header[9] = track.pictureWidth;
     header[10] = track.pictureHeight;
-    riff.Chunk("vtrk", header, sizeof header);
-    riff.End();
+    WriteTrack(riff, "VTRK", track.name, "vtrk", header);
   }
   for (const SoundTrackDesc& track : soundTracks_) {
-    riff.BeginList("LIST", "STRK");
-    if (!track.name.empty()) riff.Chunk("name", track.name.data(), track.name.size());
-    uint32_t header[10] = {};
+    std::array<uint32_t, 10> header{};
     header[0] = track.id;
     header[1] = track.codec;
     header[7] = track.channels;
     header[8] = track.rate;
     header[9] = track.bits;
-    riff.Chunk("strk", header, sizeof header);
-    riff.End();
+    WriteTrack(riff, "STRK", track.name, "strk", header);
   }
   riff.End();
   riff.End();

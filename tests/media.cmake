@@ -20,6 +20,11 @@ panoplay_add_test(media_tools_test
   LIBS media_test_support panotool_imageio)
 add_dependencies(media_tools_test panotool)
 
+# The machine copy the program loader picks, with the build's compiler and with clang.
+panoplay_add_test(media_machine_copies_test SOURCES media/machine_copies_test.cpp)
+target_compile_definitions(media_machine_copies_test PRIVATE
+  PANOPLAY_CXX_COMPILER="${CMAKE_CXX_COMPILER}")
+
 # The decoder built with only its copies for processors without AVX2, and with only its AVX2
 # copies, must give the same pixels as the reference.
 panoplay_add_test(media_baseline_test

@@ -23,6 +23,7 @@ add_dependencies(movie_tools_test panotool)
 # audio driver.
 panoplay_add_test(movie_x11_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/movie/movie_x11_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/program_under_x.cpp
           ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/x_session.cpp
   LIBS X11::X11 OpenGL::GL OpenGL::GLX
   LABELS x11)

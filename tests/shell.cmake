@@ -27,6 +27,7 @@ add_dependencies(shell_sdl_test panoplay)
 # The program played under X with xdotool: the mouse turns the view, a click switches warps.
 panoplay_add_test(shell_play_x11_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/shell/play_x11_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/program_under_x.cpp
           ${CMAKE_CURRENT_LIST_DIR}/platform_sdl/x_session.cpp
   LIBS X11::X11 OpenGL::GL OpenGL::GLX
   LABELS x11)

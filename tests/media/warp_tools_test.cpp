@@ -14,52 +14,21 @@
 #include "media/warp_writer.h"
 #include "tests/media/natural_picture.h"
 #include "tests/media/test_pictures.h"
+#include "tests/tools/panotool_folder.h"
 #include "tools/imageio/image_io.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status;
-  std::string output;  // stdout and stderr
-};
-
-class WarpTools : public testing::Test {
+class WarpTools : public PanotoolFolder {
  protected:
-  void SetUp() override {
-    // Inside the build tree, so that the same test of another build running at the same time
-    // has a folder of its own; named after the suite and the test, which other suites share.
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    directory_ = fs::path(PANOPLAY_BINARY_DIR) / "warp_tools" /
-                 (std::string(test->test_suite_name()) + "." + test->name());
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-  std::string Path(const std::string& name) const { return (directory_ / name).string(); }
-
-  ToolRun Panotool(const std::string& arguments) const {
-    const std::string log = Path("log.txt");
-    const std::string command =
-        std::string(PANOPLAY_BINARY_DIR) + "/tools/panotool " + arguments + " > '" + log + "' 2>&1";
-    const int raw = std::system(command.c_str());
-    std::ifstream in(log);
-    return {WEXITSTATUS(raw), std::string(std::istreambuf_iterator<char>(in), {})};
-  }
-
-  std::vector<uint8_t> ReadFile(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }
-
   void WritePicture(const std::string& name, int width, int height, uint32_t seed) const {
     imageio::RgbImage image = imageio::makeImage(width, height, 3);
     image.pixels = media_test::MakeNaturalPicture(width, height, seed);
     std::string error;
     ASSERT_TRUE(imageio::writeImage(Path(name), image, error)) << error;
   }
-
-  fs::path directory_;
 };
 
 std::vector<uint16_t> RawPixels(const std::vector<uint8_t>& bytes) {

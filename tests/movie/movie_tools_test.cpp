@@ -13,24 +13,17 @@
 
 #include "movie/movie_player.h"
 #include "tests/media/natural_picture.h"
+#include "tests/tools/panotool_folder.h"
 #include "tools/imageio/image_io.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status;
-  std::string output;
-};
-
-class MovieTools : public testing::Test {
+class MovieTools : public PanotoolFolder {
  protected:
   void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("movie_tools_" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(directory_);
+    PanotoolFolder::SetUp();
     fs::create_directories(directory_ / "frames");
     // Twelve pictures of 72 x 40 (not multiples of 16) that drift to the right.
     for (int f = 0; f < 12; ++f) {
@@ -49,23 +42,6 @@ class MovieTools : public testing::Test {
                               .c_str()),
               0);
   }
-  void TearDown() override { fs::remove_all(directory_); }
-  std::string Path(const std::string& name) const { return (directory_ / name).string(); }
-
-  ToolRun Panotool(const std::string& arguments) const {
-    const std::string log = Path("log.txt");
-    const std::string command =
-        std::string(PANOPLAY_BINARY_DIR) + "/tools/panotool " + arguments + " > '" + log + "' 2>&1";
-    const int raw = std::system(command.c_str());
-    std::ifstream in(log);
-    return {WEXITSTATUS(raw), std::string(std::istreambuf_iterator<char>(in), {})};
-  }
-  std::vector<uint8_t> ReadFile(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }
-
-  fs::path directory_;
 };
 
 double ReportedMeanPsnr(const std::string& output) {

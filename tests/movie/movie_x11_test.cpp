@@ -6,46 +6,24 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
 #include <thread>
 
 #include "tests/engine/test_files.h"
+#include "tests/platform_sdl/program_under_x.h"
 #include "tests/platform_sdl/x_session.h"
 
 namespace {
 
 constexpr const char* Panotool = PANOPLAY_BINARY_DIR "/tools/panotool";
-constexpr const char* Panoplay = PANOPLAY_BINARY_DIR "/shell/panoplay";
 
-class MovieUnderX : public testing::Test {
+class MovieUnderX : public ProgramUnderX {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(xsession::start(error)) << error;
-  }
-  void TearDown() override {
-    if (!window_.empty()) xsession::requestClose(std::stoul(window_));
-    waitFor([&] { return std::filesystem::exists(tree_.path("status.txt")); }, 10000);
-    xsession::stop();
-  }
-  template <typename Condition>
-  static bool waitFor(Condition condition, int milliseconds) {
-    for (int waited = 0; waited < milliseconds; waited += 50) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
-  }
-  std::string log() const {
-    std::ifstream in(tree_.path("err.txt"));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   void shell(const std::string& command) {
     ASSERT_EQ(std::system(("cd '" + tree_.path() + "' && " + command + " >/dev/null 2>&1").c_str()),
               0)
@@ -74,28 +52,10 @@ class MovieUnderX : public testing::Test {
                 "[WARP] : first.vr , first.zon\n[TEST] : -1\nPLAY_MOVIE(intro.kine)\n");
   }
 
+  // The program's sound goes to a file through SDL's disk audio driver.
   void startProgram() {
-    const std::string program =
-        "cd '" + tree_.path() +
-        "' && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" +
-        tree_.path("heard.raw") + "' ASAN_OPTIONS=detect_leaks=0 '" + std::string(Panoplay) +
-        "' --display window --window-scale 1 --scaling integer --log";
-    const std::string status = tree_.path("status.txt");
-    xsession::run("(" + program + " >/dev/null 2>'" + tree_.path("err.txt") + "'; echo $? >'" +
-                  status + ".part' && mv '" + status + ".part' '" + status + "') &");
-    window_ = xsession::output("timeout 20 xdotool search --sync --name '^panoplay$' | head -n 1");
-    while (!window_.empty() && std::isspace(static_cast<unsigned char>(window_.back())))
-      window_.pop_back();
-    ASSERT_FALSE(window_.empty()) << "no window appeared";
-    std::istringstream geometry(xsession::output("xdotool getwindowgeometry --shell " + window_));
-    for (std::string line; std::getline(geometry, line);) {
-      const auto equals = line.find('=');
-      if (equals == std::string::npos) continue;
-      const std::string key = line.substr(0, equals);
-      const int value = std::atoi(line.c_str() + equals + 1);
-      if (key == "X") x_ = value;
-      if (key == "Y") y_ = value;
-    }
+    ProgramUnderX::startProgram(
+        "", "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + tree_.path("heard.raw") + "'");
   }
 
   // Root mean square of the 16-bit samples heard so far.
@@ -111,10 +71,6 @@ class MovieUnderX : public testing::Test {
     }
     return samples == 0 ? 0 : std::sqrt(sum / static_cast<double>(samples));
   }
-
-  testfiles::TempTree tree_;
-  std::string window_;
-  int x_ = 0, y_ = 0;
 };
 
 TEST_F(MovieUnderX, TheMovieIsSeenAndHeardThenTheLevelGoesOn) {

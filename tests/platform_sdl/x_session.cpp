@@ -42,6 +42,32 @@ int run(const std::string& command) {
   return std::system(command.c_str());
 }
 
+void startInBackground(const std::string& command, const std::string& errorFile,
+                       const std::string& statusFile) {
+  run("(" + command + " >/dev/null 2>'" + errorFile + "'; echo $? >'" + statusFile +
+      ".part' && mv '" + statusFile + ".part' '" + statusFile + "') &");
+}
+
+std::string findWindow(const std::string& title) {
+  return trimmed(output("timeout 20 xdotool search --sync --name '^" + title + "$' | head -n 1"));
+}
+
+WindowGeometry windowGeometry(const std::string& window) {
+  WindowGeometry geometry;
+  std::istringstream lines(output("xdotool getwindowgeometry --shell " + window));
+  for (std::string line; std::getline(lines, line);) {
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = line.substr(0, equals);
+    const int value = std::atoi(line.c_str() + equals + 1);
+    if (key == "X") geometry.x = value;
+    if (key == "Y") geometry.y = value;
+    if (key == "WIDTH") geometry.width = value;
+    if (key == "HEIGHT") geometry.height = value;
+  }
+  return geometry;
+}
+
 std::string temporaryFile() {
   return trimmed(output("mktemp"));
 }

@@ -16,6 +16,18 @@ void stop();
 int run(const std::string& command);
 // Runs a shell command and returns what it printed.
 std::string output(const std::string& command);
+// Runs a shell command in the background with its standard error in `errorFile`; once it ends,
+// its exit status is written to `statusFile`, which only ever appears whole.
+void startInBackground(const std::string& command, const std::string& errorFile,
+                       const std::string& statusFile);
+// The id of the first window titled exactly `title`, waited for up to 20 s; empty when none
+// appeared.
+std::string findWindow(const std::string& title);
+// A window's position on the screen and size, as xdotool reports them; zeros when unknown.
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+WindowGeometry windowGeometry(const std::string& window);
 // Asks the window to close, as a window manager does (WM_DELETE_WINDOW).
 bool requestClose(unsigned long window);
 // Takes the keyboard focus away from every window (as switching to another program does).

@@ -45,12 +45,8 @@ class DesktopTest : public testing::Test {
                                 "' && ASAN_OPTIONS=detect_leaks=0 '" PANOPLAY_BINARY_DIR
                                 "/shell/panoplay' --log " +
                                 options;
-    xsession::run("(" + program + " >/dev/null 2>'" + tree.path("err.txt") + "'; echo $? >'" +
-                  status() + ".part' && mv '" + status() + ".part' '" + status() + "') &");
-    std::string found =
-        xsession::output("timeout 20 xdotool search --sync --name '^panoplay$' | head -n 1");
-    while (!found.empty() && found.back() == '\n') found.pop_back();
-    return found;
+    xsession::startInBackground(program, tree.path("err.txt"), status());
+    return xsession::findWindow("panoplay");
   }
   // Closes the window and waits for the program's exit code.
   int close(const std::string& window) {

@@ -4,21 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 #include <thread>
 
 #include "tests/engine/test_files.h"
+#include "tests/platform_sdl/program_under_x.h"
 #include "tests/platform_sdl/x_session.h"
 
 namespace {
 
 constexpr const char* Panotool = PANOPLAY_BINARY_DIR "/tools/panotool";
-constexpr const char* Panoplay = PANOPLAY_BINARY_DIR "/shell/panoplay";
 
 // Three shapes that together cover every direction (a shape spans at most half a turn).
 std::string wholeSphereZones() {
@@ -36,35 +34,8 @@ double meanDifference(const std::string& a, const std::string& b) {
   return sum / static_cast<double>(a.size());
 }
 
-class PlayUnderX : public testing::Test {
+class PlayUnderX : public ProgramUnderX {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(xsession::start(error)) << error;
-  }
-  void TearDown() override {
-    if (!window_.empty()) xsession::requestClose(std::stoul(window_));
-    waitFor([&] { return std::filesystem::exists(tree_.path("status.txt")); }, 10000);
-    xsession::stop();
-  }
-
-  // Polls until the condition holds or the time runs out.
-  template <typename Condition>
-  static bool waitFor(Condition condition, int milliseconds) {
-    for (int waited = 0; waited < milliseconds; waited += 50) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
-  }
-
-  std::string log() const {
-    std::ifstream in(tree_.path("err.txt"));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
   // The window's client area as RGB, captured from the X screen.
   std::string captureWindow() {
     std::string rgb;
@@ -95,37 +66,6 @@ class PlayUnderX : public testing::Test {
                 "[WARP] : hall.vr , hall.zon\n");
   }
 
-  // Starts the program windowed at 640 x 480 (with `options` added) and finds its window and
-  // client area.
-  void startProgram(const std::string& options = "") {
-    const std::string program = "cd '" + tree_.path() +
-                                "' && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
-                                "ASAN_OPTIONS=detect_leaks=0 '" +
-                                std::string(Panoplay) +
-                                "' --display window --window-scale 1 --scaling integer --log " +
-                                options;
-    const std::string status = tree_.path("status.txt");
-    xsession::run("(" + program + " >/dev/null 2>'" + tree_.path("err.txt") + "'; echo $? >'" +
-                  status + ".part' && mv '" + status + ".part' '" + status + "') &");
-    window_ = xsession::output("timeout 20 xdotool search --sync --name '^panoplay$' | head -n 1");
-    while (!window_.empty() && std::isspace(static_cast<unsigned char>(window_.back())))
-      window_.pop_back();
-    ASSERT_FALSE(window_.empty()) << "no window named panoplay appeared";
-    std::istringstream geometry(xsession::output("xdotool getwindowgeometry --shell " + window_));
-    for (std::string line; std::getline(geometry, line);) {
-      const auto equals = line.find('=');
-      if (equals == std::string::npos) continue;
-      const std::string key = line.substr(0, equals);
-      const int value = std::atoi(line.c_str() + equals + 1);
-      if (key == "X") x_ = value;
-      if (key == "Y") y_ = value;
-      if (key == "WIDTH") width_ = value;
-      if (key == "HEIGHT") height_ = value;
-    }
-    ASSERT_EQ(width_, 640);
-    ASSERT_EQ(height_, 480);
-  }
-
   // Focus the window as a window manager would (the game holds the pointer only while it has
   // the focus), bring the pointer in and let the view settle after that first move.
   void turnTheViewAndClickAZone() {
@@ -151,10 +91,6 @@ class PlayUnderX : public testing::Test {
         << log();
     EXPECT_EQ(log().find("log !"), std::string::npos) << log();
   }
-
-  testfiles::TempTree tree_;
-  std::string window_;
-  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
 };
 
 TEST_F(PlayUnderX, MovingTheMouseTurnsTheViewAndAClickOnAZoneSwitchesWarps) {

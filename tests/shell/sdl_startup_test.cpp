@@ -37,11 +37,9 @@ TEST_F(SdlStartupTest, TheGameWindowOpensRunsAndClosesAsTheUserAsks) {
                               "' && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
                               "ASAN_OPTIONS=detect_leaks=0 '" PANOPLAY_BINARY_DIR
                               "/shell/panoplay' --display window";
-  xsession::run("(" + program + " >/dev/null 2>'" + tree.path("err.txt") + "'; echo $? >'" +
-                status + ".part' && mv '" + status + ".part' '" + status + "') &");
+  xsession::startInBackground(program, tree.path("err.txt"), status);
 
-  const std::string found =
-      xsession::output("timeout 20 xdotool search --sync --name '^panoplay$' | head -n 1");
+  const std::string found = xsession::findWindow("panoplay");
   ASSERT_FALSE(found.empty()) << "no window named panoplay appeared";
   EXPECT_TRUE(xsession::requestClose(std::stoul(found)));
 
@@ -67,8 +65,7 @@ TEST_F(SdlStartupTest, AScriptErrorIsShownInAMessageBoxAndEndsTheGame) {
                               "' && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
                               "ASAN_OPTIONS=detect_leaks=0 '" PANOPLAY_BINARY_DIR
                               "/shell/panoplay' --display window";
-  xsession::run("(" + program + " >/dev/null 2>'" + tree.path("err.txt") + "'; echo $? >'" +
-                status + ".part' && mv '" + status + ".part' '" + status + "') &");
+  xsession::startInBackground(program, tree.path("err.txt"), status);
 
   // The game's window and the message box both carry the game's caption (xdotool does not
   // list the box, which has no window class).
