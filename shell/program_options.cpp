@@ -50,7 +50,8 @@ std::optional<int> parseProgramOptions(int argc, char** argv, ProgramOptions& op
   app.add_flag("--frame-stats", options.frameStats,
                "at exit, print the number of frames presented and the frames a second");
   app.add_option("--dump-frames", options.dumpFramesDirectory,
-                 "write every presented frame as DIR/frame_NNNNNN.png")
+                 "write every frame the engine presents (not a movie's own pictures) as "
+                 "DIR/frame_NNNNNN.png")
       ->option_text("DIR");
 
   const std::map<std::string, platform::SdlScaling> scalings{
