@@ -62,6 +62,12 @@ void CopySixTexturePiece(const Pixel16* picture, int piece, Pixel16* tile) {
   }
 }
 
+// The scene's texels are drawn as they are. With the colour white, modulating gives the
+// same pixels, at the cost of a multiply per pixel in a software rasteriser.
+void DrawTexelsAsTheyAre(bool on) {
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, on ? GL_REPLACE : GL_MODULATE);
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer(platform::Platform& platform) : platform_(platform) {
@@ -141,6 +147,7 @@ void GlRenderer::CloseDisplay() {
   glDeleteTextures(1, &fontTexture_);
   glDeleteTextures(CubeTileCount, tileTextures_.data());
   if (overlayTexture_ != 0) glDeleteTextures(1, &overlayTexture_);
+  layerTextures_.Clear();
   fontTexture_ = overlayTexture_ = 0;
   tileTextures_.fill(0);
   context_.reset();
@@ -151,7 +158,9 @@ int GlRenderer::GetPixelBits() {
 }
 
 void GlRenderer::Present() {
-  if (context_) context_->swapBuffers();
+  if (!context_) return;
+  context_->swapBuffers();
+  layerTextures_.FramePresented();
 }
 
 bool GlRenderer::BeginDirectFrame(int width, int height) {
@@ -307,16 +316,19 @@ void GlRenderer::UploadScene() {
 void GlRenderer::DrawSixTextures() {
   BeginScreenSpace();
   glColor4f(1, 1, 1, 1);
+  DrawTexelsAsTheyAre(true);
   for (int piece = 0; piece < SixTextureCount; ++piece) {
     const float left = static_cast<float>((piece % SixTextureColumns) * CubeTileSize);
     const float top = static_cast<float>((piece / SixTextureColumns) * CubeTileSize);
     glBindTexture(GL_TEXTURE_2D, tileTextures_[piece]);
     TexturedRect(left, top, left + CubeTileSize, top + CubeTileSize, 0, 0, 1, 1);
   }
+  DrawTexelsAsTheyAre(false);
   EndScreenSpace();
 }
 
 void GlRenderer::DrawCube() {
+  DrawTexelsAsTheyAre(true);
   for (int quad = 0; quad < CubeTileCount; ++quad) {
     glBindTexture(GL_TEXTURE_2D, tileTextures_[quad]);
     glBegin(GL_QUADS);
@@ -326,6 +338,7 @@ void GlRenderer::DrawCube() {
     }
     glEnd();
   }
+  DrawTexelsAsTheyAre(false);
 }
 
 void GlRenderer::BeginScreenSpace() {

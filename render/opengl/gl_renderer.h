@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "render/opengl/gl_layer_textures.h"
 #include "render/renderer_base.h"
 
 class GlRenderer final : public RendererBase {
@@ -69,9 +70,6 @@ class GlRenderer final : public RendererBase {
   void DrawOverlay();
   void BuildFontTexture();
   void BuildOverlayTexture();
-  // Uploads frame pixels (and alpha) of width x height into the bound texture, padded to
-  // size x size; a layer picture or the overlay picture.
-  void UploadPicture(const Pixel16* pixels, const uint8_t* alpha, int width, int height, int size);
   // Orthographic 640 x 480 drawing with the top-left origin; both matrices are kept.
   void BeginScreenSpace();
   void EndScreenSpace();
@@ -89,6 +87,6 @@ class GlRenderer final : public RendererBase {
   std::unique_ptr<Pixel16[]> directFrame_;  // width x height, direct-frame mode only
   std::unique_ptr<Pixel16[]> staging_;      // six tiles, direct-frame mode only
   std::vector<Pixel16> screenshot_;         // what ReadFrame reads back
-  std::vector<uint8_t> pictureBuffer_;      // padded layer pictures on their way up
+  gl_layers::LayerTextures layerTextures_;
   uint64_t tileUploads_ = 0;
 };
