@@ -73,7 +73,6 @@ void GlRenderer::DrawText(int x, int y, const char* text, Pixel16 colour, bool o
                           Pixel16 backColour) {
   if (!context_ || text == nullptr || text[0] == '\0') return;
   const auto length = static_cast<float>(std::strlen(text));
-  BeginScreenSpace();
   if (opaque) {
     glDisable(GL_TEXTURE_2D);
     Rgb565Colour(backColour);
@@ -89,21 +88,18 @@ void GlRenderer::DrawText(int x, int y, const char* text, Pixel16 colour, bool o
     GlyphQuad(static_cast<unsigned char>(text[i]), static_cast<float>(x + GlyphSize * i),
               static_cast<float>(y));
   glDisable(GL_BLEND);
-  EndScreenSpace();
 }
 
 void GlRenderer::DrawAngleMarker(float yaw, float pitch) {
   int x = 0, y = 0;
   float inverseDepth;
   if (!context_ || !ProjectAngles(yaw, pitch, x, y, inverseDepth)) return;
-  BeginScreenSpace();
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glColor4f(1, 1, 1, 1);
   GlyphQuad(MarkerCharacter, static_cast<float>(x - 4), static_cast<float>(y - 4));
   glDisable(GL_BLEND);
-  EndScreenSpace();
 }
 
 void GlRenderer::DrawCameraLine(float x1, float y1, float z1, float x2, float y2, float z2,
@@ -129,7 +125,6 @@ void GlRenderer::DrawCameraLine(float x1, float y1, float z1, float x2, float y2
   int sx1, sy1, sx2, sy2;
   project(x1, y1, z1, sx1, sy1);
   project(x2, y2, z2, sx2, sy2);
-  BeginScreenSpace();
   glDisable(GL_TEXTURE_2D);
   if (bits_ == 15) {
     glColor4f(static_cast<float>((colour >> 10) & 31) / 31.0f,
@@ -146,7 +141,6 @@ void GlRenderer::DrawCameraLine(float x1, float y1, float z1, float x2, float y2
   glVertex2f(static_cast<float>(sx2) + 0.5f, static_cast<float>(sy2) + 0.5f);
   glEnd();
   glEnable(GL_TEXTURE_2D);
-  EndScreenSpace();
 }
 
 void GlRenderer::DrawLayer(const Layer& layer, int x, int y) {
@@ -159,17 +153,14 @@ void GlRenderer::DrawLayer(const Layer& layer, int x, int y) {
   if (image->frames[static_cast<size_t>(frame)].pixels == nullptr) return;
   const gl_layers::PictureTexture shown = layerTextures_.Texture(*image, frame);
   glBindTexture(GL_TEXTURE_2D, shown.texture);
-  BeginScreenSpace();
   SetLayerBlend(layer.blendMode);
   TexturedRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + image->width),
                static_cast<float>(y + image->height), 0, 0, shown.extentX, shown.extentY);
   glDisable(GL_BLEND);
-  EndScreenSpace();
 }
 
 void GlRenderer::DrawFade() {
   if (effects_.fadeLevel == 1.0f) return;
-  BeginScreenSpace();
   glDisable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -177,7 +168,6 @@ void GlRenderer::DrawFade() {
   FilledRect(0, 0, static_cast<float>(width_), static_cast<float>(height_));
   glDisable(GL_BLEND);
   glEnable(GL_TEXTURE_2D);
-  EndScreenSpace();
 }
 
 void GlRenderer::BuildOverlayTexture() {
@@ -200,7 +190,6 @@ void GlRenderer::DrawOverlay() {
   const float width = static_cast<float>(width_), height = static_cast<float>(height_);
   const float e = static_cast<float>(width_ / 2 - effects_.overlayHalfWidth);
   const float f = static_cast<float>(height_ / 2 - effects_.overlayHalfHeight);
-  BeginScreenSpace();
   glBindTexture(GL_TEXTURE_2D, overlayTexture_);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -217,5 +206,4 @@ void GlRenderer::DrawOverlay() {
   FilledRect(width - e, f, width, height);
   FilledRect(0, height - f, width - e, height);
   glEnable(GL_TEXTURE_2D);
-  EndScreenSpace();
 }

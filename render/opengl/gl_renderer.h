@@ -70,9 +70,10 @@ class GlRenderer final : public RendererBase {
   void DrawOverlay();
   void BuildFontTexture();
   void BuildOverlayTexture();
-  // Orthographic 640 x 480 drawing with the top-left origin; both matrices are kept.
-  void BeginScreenSpace();
-  void EndScreenSpace();
+  // Orthographic 640 x 480 drawing with the top-left origin: the matrices everything but the
+  // cube is drawn in, loaded at all other times (layers, text and effects follow one another
+  // without a change of matrices between them).
+  void LoadScreenSpace();
   void CopyFlippedAndScaled(const Pixel16* picture, int pictureWidth, int pictureHeight, void* dst,
                             int pitchBytes) const;
 
@@ -80,6 +81,9 @@ class GlRenderer final : public RendererBase {
   std::unique_ptr<platform::GlContext> context_;
   std::array<std::array<Corner, 4>, CubeTileCount> quadCorners_{};  // D, C, B, A
   std::array<unsigned, CubeTileCount> tileTextures_{};
+  using Matrix = std::array<float, 16>;  // column-major, as OpenGL keeps them
+  static constexpr Matrix Identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  Matrix cameraProjection_ = Identity, cameraModelView_ = Identity;  // made by SetCamera
   unsigned fontTexture_ = 0;
   unsigned overlayTexture_ = 0;
   float overlayExtentX_ = 0, overlayExtentY_ = 0;
