@@ -65,7 +65,7 @@ void CopySixTexturePiece(const Pixel16* picture, int piece, Pixel16* tile) {
 // A column-major matrix (as OpenGL keeps them) times the column (x, y, z, w).
 std::array<float, 4> Transform(const std::array<float, 16>& m, const std::array<float, 4>& v) {
   std::array<float, 4> out{};
-  for (int row = 0; row < 4; ++row)
+  for (size_t row = 0; row < 4; ++row)
     out[row] = m[row] * v[0] + m[4 + row] * v[1] + m[8 + row] * v[2] + m[12 + row] * v[3];
   return out;
 }
@@ -78,9 +78,9 @@ bool OutsideTheView(const std::array<float, 16>& projection, const std::array<fl
   for (const std::array<float, 3>& corner : corners) {
     const std::array<float, 4> clip =
         Transform(projection, Transform(modelView, {corner[0], corner[1], corner[2], 1}));
-    for (int axis = 0; axis < 3; ++axis) {
-      beyond[static_cast<size_t>(axis) * 2] += clip[static_cast<size_t>(axis)] < -clip[3];
-      beyond[static_cast<size_t>(axis) * 2 + 1] += clip[static_cast<size_t>(axis)] > clip[3];
+    for (size_t axis = 0; axis < 3; ++axis) {
+      beyond[axis * 2] += clip[axis] < -clip[3];
+      beyond[axis * 2 + 1] += clip[axis] > clip[3];
     }
   }
   return std::any_of(beyond.begin(), beyond.end(), [](int corners) { return corners == 4; });
