@@ -46,22 +46,6 @@ void SetTextureParameters(bool linear) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-// Copies piece i of the six-texture layout of a 640 x 480 picture into a 256 x 256 tile;
-// the columns and rows beyond the piece repeat its last ones, so that filtering at the
-// picture's right and bottom edges sees the picture, not stale memory.
-void CopySixTexturePiece(const Pixel16* picture, int piece, Pixel16* tile) {
-  const int left = (piece % SixTextureColumns) * CubeTileSize;
-  const int top = (piece / SixTextureColumns) * CubeTileSize;
-  const int columns = std::min(CubeTileSize, FlatImageWidth - left);
-  const int rows = std::min(CubeTileSize, FlatImageHeight - top);
-  for (int row = 0; row < CubeTileSize; ++row) {
-    const Pixel16* source = picture + (top + std::min(row, rows - 1)) * FlatImageWidth + left;
-    Pixel16* out = tile + row * CubeTileSize;
-    std::memcpy(out, source, static_cast<size_t>(columns) * 2);
-    std::fill(out + columns, out + CubeTileSize, source[columns - 1]);
-  }
-}
-
 // A column-major matrix (as OpenGL keeps them) times the column (x, y, z, w).
 std::array<float, 4> Transform(const std::array<float, 16>& m, const std::array<float, 4>& v) {
   std::array<float, 4> out{};
@@ -90,6 +74,22 @@ bool OutsideTheView(const std::array<float, 16>& projection, const std::array<fl
 // same pixels, at the cost of a multiply per pixel in a software rasteriser.
 void DrawTexelsAsTheyAre(bool on) {
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, on ? GL_REPLACE : GL_MODULATE);
+}
+
+// Copies piece i of the six-texture layout of a 640 x 480 picture into a 256 x 256 tile;
+// the columns and rows beyond the piece repeat its last ones, so that filtering at the
+// picture's right and bottom edges sees the picture, not stale memory.
+void CopySixTexturePiece(const Pixel16* picture, int piece, Pixel16* tile) {
+  const int left = (piece % SixTextureColumns) * CubeTileSize;
+  const int top = (piece / SixTextureColumns) * CubeTileSize;
+  const int columns = std::min(CubeTileSize, FlatImageWidth - left);
+  const int rows = std::min(CubeTileSize, FlatImageHeight - top);
+  for (int row = 0; row < CubeTileSize; ++row) {
+    const Pixel16* source = picture + (top + std::min(row, rows - 1)) * FlatImageWidth + left;
+    Pixel16* out = tile + row * CubeTileSize;
+    std::memcpy(out, source, static_cast<size_t>(columns) * 2);
+    std::fill(out + columns, out + CubeTileSize, source[columns - 1]);
+  }
 }
 
 }  // namespace

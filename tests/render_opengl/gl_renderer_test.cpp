@@ -40,6 +40,11 @@ Channels Expand(Pixel16 p) {
   return {(p >> 11) * 255 / 31, ((p >> 5) & 63) * 255 / 63, (p & 31) * 255 / 31};
 }
 
+int ChannelDistance(Pixel16 a, Pixel16 b) {
+  const Channels x = Expand(a), y = Expand(b);
+  return std::abs(x.red - y.red) + std::abs(x.green - y.green) + std::abs(x.blue - y.blue);
+}
+
 double MeanDifference(const std::vector<Pixel16>& a, const std::vector<Pixel16>& b) {
   double sum = 0;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -155,7 +160,7 @@ class GlAgainstSoftware : public testing::Test {
     gl_->RenderScene(0);
   }
 
-  // The layers drawn over scene change the same pixels in both frames, to within the
+  // Layers drawn over the frame `scene` change the same pixels in the two frames, to within the
   // rounding of the two blends.
   void ExpectTheSameLayerPixels(const std::vector<Pixel16>& scene) {
     const std::vector<Pixel16> gl = Frame(*gl_), software = Frame(*software_);
@@ -164,9 +169,7 @@ class GlAgainstSoftware : public testing::Test {
       ASSERT_EQ(gl[i] != scene[i], software[i] != scene[i])
           << "pixel " << i % Width << ", " << i / Width;
       changed += software[i] != scene[i];
-      const Channels a = Expand(gl[i]), b = Expand(software[i]);
-      ASSERT_LE(std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue),
-                24)
+      ASSERT_LE(ChannelDistance(gl[i], software[i]), 24)
           << "pixel " << i % Width << ", " << i / Width;
     }
     EXPECT_GT(changed, 0);
