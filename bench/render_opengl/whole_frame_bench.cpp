@@ -2,11 +2,15 @@
 // 20 sprites (alpha, average and additive), two lines of text, then the present; the OpenGL
 // back-end on an offscreen context (Mesa's llvmpipe here), waited for with glFinish so that
 // its time is the drawing's, not only the commands'. The counter "tile_uploads" shows the
-// cube going up once, not once a frame.
+// cube going up once, not once a frame; "ratio_to_software" is the OpenGL frame's wall time
+// over the software frame's, when the software benchmark ran first in the same run.
+// "drawing_us" is the time a frame takes up to Present, "present_us" Present itself (with
+// OpenGL the wait for the rasteriser: Mesa's llvmpipe draws the whole frame only then).
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -19,6 +23,9 @@ namespace {
 
 constexpr int Width = 640, Height = 480;
 constexpr int Sprites = 20;
+
+// The software back-end's wall time a frame, once its benchmark has run.
+double softwareFrameMicroseconds = 0;
 
 // The headless platform whose OpenGL contexts are the bare offscreen ones: what the program
 // presents through, without the frame capture of headless runs.
@@ -86,18 +93,33 @@ void WholeFrames(benchmark::State& state, bool opengl) {
     renderer->SetScreenLayerPosition(sprite, static_cast<float>(40 + sprite * 28),
                                      static_cast<float>(60 + (sprite * 53) % 360));
   }
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double, std::micro> drawing{}, presenting{};
   float yaw = 0;
   for (auto _ : state) {
+    const Clock::time_point begin = Clock::now();
     yaw += 0.01f;
     renderer->SetCamera(yaw, 1.4f, 0, 1.4835299f);
     renderer->RenderScene(0);
     renderer->ComposeLayers(0.016f, yaw, 1.4f);
     renderer->DrawText(8, 8, "[HARDWARE] - 640 x 480 (16 bits)", 0xFFFF, true, 0);
     renderer->DrawText(8, 20, "Warp study.vr  yaw 12.5  pitch 80.2", 0xFFE0, false, 0);
+    const Clock::time_point drawn = Clock::now();
     renderer->Present();
     if (opengl) glFinish();
+    presenting += Clock::now() - drawn;
+    drawing += drawn - begin;
   }
-  if (gl) state.counters["tile_uploads"] = static_cast<double>(gl->tileUploads());
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["drawing_us"] = drawing.count() / frames;
+  state.counters["present_us"] = presenting.count() / frames;
+  const double frameMicroseconds = (drawing + presenting).count() / frames;
+  if (!gl) softwareFrameMicroseconds = frameMicroseconds;
+  if (gl) {
+    state.counters["tile_uploads"] = static_cast<double>(gl->tileUploads());
+    if (softwareFrameMicroseconds > 0)
+      state.counters["ratio_to_software"] = frameMicroseconds / softwareFrameMicroseconds;
+  }
   for (int sprite = 0; sprite < Sprites; ++sprite) renderer->SetScreenLayerImage(sprite, nullptr);
   renderer.reset();
   window->destroy();

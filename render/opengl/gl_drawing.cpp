@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "render/glyph_table.h"
+#include "render/opengl/gl_layer_textures.h"
 #include "render/opengl/gl_quads.h"
 #include "render/opengl/gl_renderer.h"
 
@@ -26,19 +27,6 @@ void GlyphQuad(unsigned char code, float x, float y) {
   const float s = static_cast<float>(cell % AtlasCells) * CellStep;
   const float t = static_cast<float>(cell / AtlasCells) * CellStep;
   TexturedRect(x, y, x + GlyphSize, y + GlyphSize, s, t, s + CellStep, t + CellStep);
-}
-
-int PowerOfTwoAtLeast(int value) {
-  int size = 1;
-  while (size < value) size *= 2;
-  return size;
-}
-
-void SetPictureParameters() {
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
 }
 
 // Blending of a layer picture. Average weighs the picture by one half (and its alpha),
@@ -85,7 +73,6 @@ void GlRenderer::DrawText(int x, int y, const char* text, Pixel16 colour, bool o
                           Pixel16 backColour) {
   if (!context_ || text == nullptr || text[0] == '\0') return;
   const auto length = static_cast<float>(std::strlen(text));
-  BeginScreenSpace();
   if (opaque) {
     glDisable(GL_TEXTURE_2D);
     Rgb565Colour(backColour);
@@ -101,21 +88,18 @@ void GlRenderer::DrawText(int x, int y, const char* text, Pixel16 colour, bool o
     GlyphQuad(static_cast<unsigned char>(text[i]), static_cast<float>(x + GlyphSize * i),
               static_cast<float>(y));
   glDisable(GL_BLEND);
-  EndScreenSpace();
 }
 
 void GlRenderer::DrawAngleMarker(float yaw, float pitch) {
   int x = 0, y = 0;
   float inverseDepth;
   if (!context_ || !ProjectAngles(yaw, pitch, x, y, inverseDepth)) return;
-  BeginScreenSpace();
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glColor4f(1, 1, 1, 1);
   GlyphQuad(MarkerCharacter, static_cast<float>(x - 4), static_cast<float>(y - 4));
   glDisable(GL_BLEND);
-  EndScreenSpace();
 }
 
 void GlRenderer::DrawCameraLine(float x1, float y1, float z1, float x2, float y2, float z2,
@@ -141,7 +125,6 @@ void GlRenderer::DrawCameraLine(float x1, float y1, float z1, float x2, float y2
   int sx1, sy1, sx2, sy2;
   project(x1, y1, z1, sx1, sy1);
   project(x2, y2, z2, sx2, sy2);
-  BeginScreenSpace();
   glDisable(GL_TEXTURE_2D);
   if (bits_ == 15) {
     glColor4f(static_cast<float>((colour >> 10) & 31) / 31.0f,
@@ -158,38 +141,6 @@ void GlRenderer::DrawCameraLine(float x1, float y1, float z1, float x2, float y2
   glVertex2f(static_cast<float>(sx2) + 0.5f, static_cast<float>(sy2) + 0.5f);
   glEnd();
   glEnable(GL_TEXTURE_2D);
-  EndScreenSpace();
-}
-
-void GlRenderer::UploadPicture(const Pixel16* pixels, const uint8_t* alpha, int width, int height,
-                               int size) {
-  const size_t side = static_cast<size_t>(size);
-  if (alpha != nullptr) {
-    pictureBuffer_.assign(side * side * 4, 0);
-    for (int row = 0; row < height; ++row) {
-      for (int column = 0; column < width; ++column) {
-        const size_t from =
-            static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
-        const Pixel16 p = pixels[from];
-        uint8_t* out =
-            &pictureBuffer_[(static_cast<size_t>(row) * side + static_cast<size_t>(column)) * 4];
-        out[0] = static_cast<uint8_t>((p >> 8) & 0xF8);
-        out[1] = static_cast<uint8_t>((p >> 3) & 0xFC);
-        out[2] = static_cast<uint8_t>((p << 3) & 0xFF);
-        out[3] = alpha[from];
-      }
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pictureBuffer_.data());
-  } else {
-    pictureBuffer_.assign(side * side * 2, 0);
-    for (int row = 0; row < height; ++row)
-      std::memcpy(&pictureBuffer_[static_cast<size_t>(row) * side * 2],
-                  pixels + static_cast<ptrdiff_t>(row) * width, static_cast<size_t>(width) * 2);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
-                 pictureBuffer_.data());
-  }
-  SetPictureParameters();
 }
 
 void GlRenderer::DrawLayer(const Layer& layer, int x, int y) {
@@ -199,27 +150,17 @@ void GlRenderer::DrawLayer(const Layer& layer, int x, int y) {
     return;
   const int frame = RoundHalfAway(layer.currentFrame);
   if (frame < 0 || frame >= image->frameCount) return;
-  const ImageFrame& picture = image->frames[static_cast<size_t>(frame)];
-  if (picture.pixels == nullptr) return;
-  const int size = PowerOfTwoAtLeast(std::max(image->width, image->height));
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  UploadPicture(picture.pixels.get(), picture.alpha.get(), image->width, image->height, size);
-  BeginScreenSpace();
+  if (image->frames[static_cast<size_t>(frame)].pixels == nullptr) return;
+  const gl_layers::PictureTexture shown = layerTextures_.Texture(*image, frame);
+  glBindTexture(GL_TEXTURE_2D, shown.texture);
   SetLayerBlend(layer.blendMode);
-  const float extentX = static_cast<float>(image->width) / static_cast<float>(size);
-  const float extentY = static_cast<float>(image->height) / static_cast<float>(size);
   TexturedRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + image->width),
-               static_cast<float>(y + image->height), 0, 0, extentX, extentY);
+               static_cast<float>(y + image->height), 0, 0, shown.extentX, shown.extentY);
   glDisable(GL_BLEND);
-  EndScreenSpace();
-  glDeleteTextures(1, &texture);
 }
 
 void GlRenderer::DrawFade() {
   if (effects_.fadeLevel == 1.0f) return;
-  BeginScreenSpace();
   glDisable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -227,7 +168,6 @@ void GlRenderer::DrawFade() {
   FilledRect(0, 0, static_cast<float>(width_), static_cast<float>(height_));
   glDisable(GL_BLEND);
   glEnable(GL_TEXTURE_2D);
-  EndScreenSpace();
 }
 
 void GlRenderer::BuildOverlayTexture() {
@@ -237,9 +177,10 @@ void GlRenderer::BuildOverlayTexture() {
     return;
   if (overlayTexture_ == 0) glGenTextures(1, &overlayTexture_);
   glBindTexture(GL_TEXTURE_2D, overlayTexture_);
-  const int size = PowerOfTwoAtLeast(std::max(image->width, image->height));
-  UploadPicture(image->frames[0].pixels.get(), image->frames[0].alpha.get(), image->width,
-                image->height, size);
+  const int size = gl_layers::PowerOfTwoAtLeast(std::max(image->width, image->height));
+  std::vector<uint8_t> buffer;
+  gl_layers::UploadPicture(image->frames[0].pixels.get(), image->frames[0].alpha.get(),
+                           image->width, image->height, size, buffer);
   overlayExtentX_ = static_cast<float>(image->width) / static_cast<float>(size);
   overlayExtentY_ = static_cast<float>(image->height) / static_cast<float>(size);
 }
@@ -251,7 +192,6 @@ void GlRenderer::DrawOverlay() {
   const float width = static_cast<float>(width_), height = static_cast<float>(height_);
   const float e = static_cast<float>(width_ / 2 - effects_.overlayHalfWidth);
   const float f = static_cast<float>(height_ / 2 - effects_.overlayHalfHeight);
-  BeginScreenSpace();
   glBindTexture(GL_TEXTURE_2D, overlayTexture_);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -268,5 +208,4 @@ void GlRenderer::DrawOverlay() {
   FilledRect(width - e, f, width, height);
   FilledRect(0, height - f, width - e, height);
   glEnable(GL_TEXTURE_2D);
-  EndScreenSpace();
 }

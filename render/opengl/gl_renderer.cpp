@@ -48,6 +48,36 @@ void SetTextureParameters(bool linear) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+// A column-major matrix (as OpenGL keeps them) times the column (x, y, z, w).
+std::array<float, 4> Transform(const std::array<float, 16>& m, const std::array<float, 4>& v) {
+  std::array<float, 4> out{};
+  for (size_t row = 0; row < 4; ++row)
+    out[row] = m[row] * v[0] + m[4 + row] * v[1] + m[8 + row] * v[2] + m[12 + row] * v[3];
+  return out;
+}
+
+// Whether all four corners of a quad lie beyond one plane of the view volume (x, y or z
+// below -w or above w in clip coordinates): such a quad covers no pixel and is not sent.
+bool OutsideTheView(const std::array<float, 16>& projection, const std::array<float, 16>& modelView,
+                    const std::array<std::array<float, 3>, 4>& corners) {
+  std::array<int, 6> beyond{};  // corners below -w and above w, per axis
+  for (const std::array<float, 3>& corner : corners) {
+    const std::array<float, 4> clip =
+        Transform(projection, Transform(modelView, {corner[0], corner[1], corner[2], 1}));
+    for (size_t axis = 0; axis < 3; ++axis) {
+      beyond[axis * 2] += clip[axis] < -clip[3];
+      beyond[axis * 2 + 1] += clip[axis] > clip[3];
+    }
+  }
+  return std::any_of(beyond.begin(), beyond.end(), [](int corners) { return corners == 4; });
+}
+
+// The scene's texels are drawn as they are. With the colour white, modulating gives the
+// same pixels, at the cost of a multiply per pixel in a software rasteriser.
+void DrawTexelsAsTheyAre(bool on) {
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, on ? GL_REPLACE : GL_MODULATE);
+}
+
 // Copies piece i of the six-texture layout of a 640 x 480 picture into a 256 x 256 tile;
 // the columns and rows beyond the piece repeat its last ones, so that filtering at the
 // picture's right and bottom edges sees the picture, not stale memory.
@@ -138,6 +168,7 @@ void GlRenderer::InitialState() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   ApplyViewport();
+  LoadScreenSpace();
   glClearColor(0, 0, 0, 0);
   glClearDepth(1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -156,6 +187,7 @@ void GlRenderer::CloseDisplay() {
   glDeleteTextures(1, &fontTexture_);
   glDeleteTextures(CubeTileCount, tileTextures_.data());
   if (overlayTexture_ != 0) glDeleteTextures(1, &overlayTexture_);
+  layerTextures_.Clear();
   fontTexture_ = overlayTexture_ = 0;
   tileTextures_.fill(0);
   context_.reset();
@@ -166,7 +198,9 @@ int GlRenderer::GetPixelBits() {
 }
 
 void GlRenderer::Present() {
-  if (context_) context_->swapBuffers();
+  if (!context_) return;
+  context_->swapBuffers();
+  layerTextures_.FramePresented();
 }
 
 // The direct frame has the size asked for, as the movie's display would have: a movie
@@ -224,7 +258,9 @@ void GlRenderer::SetSize(int width, int height, int bits) {
   // The direct frame and the six-texture layout assume the 640 x 480 frame the engine uses.
   RendererBase::SetSize(width, height, bits);
   screenshot_.assign(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0), 0);
-  if (context_) ApplyViewport();
+  if (!context_) return;
+  ApplyViewport();
+  LoadScreenSpace();
 }
 
 void GlRenderer::SetCamera(float yaw, float pitch, float roll, float fov) {
@@ -234,15 +270,22 @@ void GlRenderer::SetCamera(float yaw, float pitch, float roll, float fov) {
   // lies where ProjectAngles and ScreenToAngles (zones, warp layers) expect it.
   const float aspect = viewport_.width / viewport_.height;
   const double vertical = 2.0 * std::atan(std::tan(fov / 2.0) / aspect) * DegreesPerRadian;
+  // Worked out on the matrix stacks and kept for the cube; the screen-space matrices stay.
   glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
   glLoadIdentity();
   gluPerspective(vertical, aspect, 0.1, 512.0);
+  glGetFloatv(GL_PROJECTION_MATRIX, cameraProjection_.data());
+  glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
   glLoadIdentity();
   glRotatef(roll * DegreesPerRadian, 0, 0, 1);
   glRotatef(90.0f - pitch * DegreesPerRadian, 1, 0, 0);
   glRotatef(yaw * DegreesPerRadian, 0, 1, 0);
   glRotatef(-90.0f, 1, 0, 0);
+  glGetFloatv(GL_MODELVIEW_MATRIX, cameraModelView_.data());
+  glPopMatrix();
 }
 
 void GlRenderer::InvalidateScene() {
@@ -334,19 +377,25 @@ void GlRenderer::UploadScene() {
 }
 
 void GlRenderer::DrawSixTextures() {
-  BeginScreenSpace();
   glColor4f(1, 1, 1, 1);
+  DrawTexelsAsTheyAre(true);
   for (int piece = 0; piece < SixTextureCount; ++piece) {
     const float left = static_cast<float>((piece % SixTextureColumns) * CubeTileSize);
     const float top = static_cast<float>((piece / SixTextureColumns) * CubeTileSize);
     glBindTexture(GL_TEXTURE_2D, tileTextures_[piece]);
     TexturedRect(left, top, left + CubeTileSize, top + CubeTileSize, 0, 0, 1, 1);
   }
-  EndScreenSpace();
+  DrawTexelsAsTheyAre(false);
 }
 
 void GlRenderer::DrawCube() {
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(cameraProjection_.data());
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(cameraModelView_.data());
+  DrawTexelsAsTheyAre(true);
   for (int quad = 0; quad < CubeTileCount; ++quad) {
+    if (OutsideTheView(cameraProjection_, cameraModelView_, quadCorners_[quad])) continue;
     glBindTexture(GL_TEXTURE_2D, tileTextures_[quad]);
     glBegin(GL_QUADS);
     for (int corner = 0; corner < 4; ++corner) {
@@ -355,23 +404,16 @@ void GlRenderer::DrawCube() {
     }
     glEnd();
   }
+  DrawTexelsAsTheyAre(false);
+  LoadScreenSpace();
 }
 
-void GlRenderer::BeginScreenSpace() {
+void GlRenderer::LoadScreenSpace() {
   glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
   glLoadIdentity();
   glOrtho(0, width_, height_, 0, -1, 1);
   glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
   glLoadIdentity();
-}
-
-void GlRenderer::EndScreenSpace() {
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
 }
 
 // ---- Read-back ------------------------------------------------------------------------

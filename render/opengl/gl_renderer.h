@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "render/opengl/gl_layer_textures.h"
 #include "render/renderer_base.h"
 
 class GlRenderer final : public RendererBase {
@@ -69,12 +70,10 @@ class GlRenderer final : public RendererBase {
   void DrawOverlay();
   void BuildFontTexture();
   void BuildOverlayTexture();
-  // Uploads frame pixels (and alpha) of width x height into the bound texture, padded to
-  // size x size; a layer picture or the overlay picture.
-  void UploadPicture(const Pixel16* pixels, const uint8_t* alpha, int width, int height, int size);
-  // Orthographic 640 x 480 drawing with the top-left origin; both matrices are kept.
-  void BeginScreenSpace();
-  void EndScreenSpace();
+  // Orthographic 640 x 480 drawing with the top-left origin: the matrices everything but the
+  // cube is drawn in, loaded at all other times (layers, text and effects follow one another
+  // without a change of matrices between them).
+  void LoadScreenSpace();
   void CopyFlippedAndScaled(const Pixel16* picture, int pictureWidth, int pictureHeight, void* dst,
                             int pitchBytes) const;
 
@@ -82,6 +81,9 @@ class GlRenderer final : public RendererBase {
   std::unique_ptr<platform::GlContext> context_;
   std::array<std::array<Corner, 4>, CubeTileCount> quadCorners_{};  // D, C, B, A
   std::array<unsigned, CubeTileCount> tileTextures_{};
+  using Matrix = std::array<float, 16>;  // column-major, as OpenGL keeps them
+  static constexpr Matrix Identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  Matrix cameraProjection_ = Identity, cameraModelView_ = Identity;  // made by SetCamera
   unsigned fontTexture_ = 0;
   unsigned overlayTexture_ = 0;
   float overlayExtentX_ = 0, overlayExtentY_ = 0;
@@ -90,6 +92,6 @@ class GlRenderer final : public RendererBase {
   std::unique_ptr<Pixel16[]> staging_;      // six tiles, direct-frame mode only
   std::unique_ptr<Pixel16[]> fittedFrame_;  // 640 x 480, a direct frame of another size
   std::vector<Pixel16> screenshot_;         // what ReadFrame reads back
-  std::vector<uint8_t> pictureBuffer_;      // padded layer pictures on their way up
+  gl_layers::LayerTextures layerTextures_;
   uint64_t tileUploads_ = 0;
 };

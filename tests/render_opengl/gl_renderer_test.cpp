@@ -162,6 +162,21 @@ class GlAgainstSoftware : public testing::Test {
     gl_->RenderScene(0);
   }
 
+  // Layers drawn over the frame `scene` change the same pixels in the two frames, to within the
+  // rounding of the two blends.
+  void ExpectTheSameLayerPixels(const std::vector<Pixel16>& scene) {
+    const std::vector<Pixel16> gl = Frame(*gl_), software = Frame(*software_);
+    int changed = 0;
+    for (size_t i = 0; i < gl.size(); ++i) {
+      ASSERT_EQ(gl[i] != scene[i], software[i] != scene[i])
+          << "pixel " << i % Width << ", " << i / Width;
+      changed += software[i] != scene[i];
+      ASSERT_LE(ChannelDistance(gl[i], software[i]), 24)
+          << "pixel " << i % Width << ", " << i / Width;
+    }
+    EXPECT_GT(changed, 0);
+  }
+
   int drawableScale_ = 1;  // the offscreen drawable is this many times 640 x 480
   platform::Rect workArea_{0, 0, 1920, 1040};  // the headless desktop's
   NoProcedure procedure_;
@@ -297,16 +312,7 @@ TEST_P(GlLayers, ALayerCoversTheSamePixelsAsInTheSoftwareFrame) {
   layer.image = &picture;
   layer.blendMode = c.blend;
   for (RendererBase* renderer : renderers()) renderer->DrawLayer(layer, c.x, c.y);
-  const std::vector<Pixel16> gl = Frame(*gl_), software = Frame(*software_);
-  int changed = 0;
-  for (size_t i = 0; i < gl.size(); ++i) {
-    ASSERT_EQ(gl[i] != scene[i], software[i] != scene[i])
-        << "pixel " << i % Width << ", " << i / Width;
-    changed += software[i] != scene[i];
-    ASSERT_LE(ChannelDistance(gl[i], software[i]), 24)
-        << "pixel " << i % Width << ", " << i / Width;
-  }
-  EXPECT_GT(changed, 0);
+  ExpectTheSameLayerPixels(scene);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, GlLayers,
@@ -318,6 +324,88 @@ INSTANTIATE_TEST_SUITE_P(Layers, GlLayers,
                          [](const testing::TestParamInfo<LayerCase>& info) {
                            return casenames::caseName(info.index, info.param.name);
                          });
+
+// A picture goes up into its texture once and is drawn from it frame after frame; whatever
+// changed in the picture since the last frame shows in the next one.
+struct PictureChange {
+  const char* name;
+  void (*change)(GlRenderer& renderer, Image& picture, Layer& layer);
+};
+// A failing case is printed by its name.
+void PrintTo(const PictureChange& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::vector<Pixel16> OneColour(int width, int height, Pixel16 colour) {
+  return std::vector<Pixel16>(static_cast<size_t>(width) * height, colour);
+}
+
+// A 100 x 60 picture with alpha and an opaque second frame of another colour.
+Image TwoFramePicture() {
+  Image picture = TestPicture(100, 60, true);
+  auto frames = std::make_unique<ImageFrame[]>(2);
+  frames[0] = std::move(picture.frames[0]);
+  frames[1].pixels = std::make_unique<Pixel16[]>(100 * 60);
+  std::fill_n(frames[1].pixels.get(), 100 * 60, Rgb565(0, 63, 31));
+  frames[1].alpha = std::make_unique<uint8_t[]>(100 * 60);
+  std::fill_n(frames[1].alpha.get(), 100 * 60, 255);
+  picture.frames = std::move(frames);
+  picture.frameCount = 2;
+  return picture;
+}
+
+class GlPictureChanges : public GlAgainstSoftware,
+                         public testing::WithParamInterface<PictureChange> {};
+
+TEST_P(GlPictureChanges, TheNextFrameShowsTheChangedPicture) {
+  LoadGradient();
+  Image picture = TwoFramePicture();
+  Layer layer;
+  layer.image = &picture;
+  RenderBoth(0, HalfPi);
+  for (RendererBase* renderer : renderers()) renderer->DrawLayer(layer, 50, 70);
+  const std::vector<Pixel16> before = Frame(*software_);
+  gl_->Present();
+
+  GetParam().change(*gl_, picture, layer);
+  RenderBoth(0, HalfPi);
+  const std::vector<Pixel16> scene = Frame(*software_);
+  for (RendererBase* renderer : renderers()) renderer->DrawLayer(layer, 50, 70);
+  ASSERT_NE(Frame(*software_), before);
+  ExpectTheSameLayerPixels(scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, GlPictureChanges,
+    testing::Values(
+        PictureChange{"pixels painted over",
+                      [](GlRenderer&, Image& picture, Layer&) {
+                        std::fill_n(picture.frames[0].pixels.get(), 100 * 60, Rgb565(31, 0, 31));
+                      }},
+        PictureChange{"alpha plane made opaque",
+                      [](GlRenderer&, Image& picture, Layer&) {
+                        std::fill_n(picture.frames[0].alpha.get(), 100 * 60, 255);
+                      }},
+        PictureChange{"next animation frame",
+                      [](GlRenderer&, Image&, Layer& layer) { layer.currentFrame = 1; }},
+        // The freed memory is likely to hold the new frame: the same addresses, other pixels.
+        PictureChange{"frame stored again after being freed",
+                      [](GlRenderer& renderer, Image& picture, Layer&) {
+                        renderer.FreeImageFrame(&picture, 0);
+                        const std::vector<uint32_t> yellow(100 * 60, 0xFFFFFF00);  // A R G B
+                        ASSERT_TRUE(
+                            renderer.SetImageFrame(&picture, 0, yellow.data(), 100, 60, 32));
+                      }},
+        PictureChange{"picture replaced by a larger one",
+                      [](GlRenderer& renderer, Image& picture, Layer&) {
+                        renderer.FreeImage(&picture);
+                        const std::vector<Pixel16> pixels = OneColour(200, 150, Rgb565(31, 0, 0));
+                        ASSERT_TRUE(
+                            renderer.SetImageFrame(&picture, 0, pixels.data(), 200, 150, 16));
+                      }}),
+    [](const testing::TestParamInfo<PictureChange>& info) {
+      return casenames::caseName(info.index, info.param.name);
+    });
 
 TEST_F(GlAgainstSoftware, AHalfWayFadeDarkensAsTheSoftwareFadeDoes) {
   LoadGradient();
