@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -335,6 +337,39 @@ TEST(AnimationBlockTest, OneFrameWithAJumpToItselfRedrawsOnEveryCall) {
     EXPECT_NE(played.image[0], 0) << "call " << call;
     EXPECT_EQ(played.position.frameIndex, 0);
   }
+}
+
+// An open block holds its chunks: it plays on when its file is gone, the same frames as
+// from the file; once closed it reads the file again.
+TEST(AnimationBlockTest, AnOpenBlockPlaysWithoutItsFile) {
+  const std::vector<uint8_t> file =
+      media::MakeWarpFile({BlockChunk("tick", 2,
+                                      {FrameChunk({0}, {{10, 0, 0}}), OtherChunk(),
+                                       FrameChunk({8}, {{30, 0, 0}}), JumpChunk(1)}),
+                           OtherChunk()});
+  const std::string path = testing::TempDir() + "panoplay_held_block.vr";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  FileStream stream(path);
+  media::AnimPlayPosition position;
+  ASSERT_TRUE(media::OpenAnimationBlock(stream, "tick", position));
+  std::filesystem::remove(path);
+  Played fromFile(file);
+  ASSERT_TRUE(media::OpenAnimationBlock(fromFile.stream, "tick", fromFile.position));
+  media::CloseAnimationBlock(fromFile.position);
+  std::vector<uint16_t> image(64 * 16, 0);
+  for (int call = 0; call < 7; ++call) {
+    ASSERT_TRUE(
+        media::DecodeNextAnimationFrame(stream, position, image.data(), image.size(), 64, 16))
+        << "call " << call;
+    ASSERT_TRUE(fromFile.next());
+    EXPECT_EQ(position.frameIndex, fromFile.position.frameIndex) << "call " << call;
+    EXPECT_EQ(position.framePosition, fromFile.position.framePosition) << "call " << call;
+    EXPECT_EQ(image, fromFile.image) << "call " << call;
+  }
+  media::CloseAnimationBlock(position);
+  EXPECT_FALSE(
+      media::DecodeNextAnimationFrame(stream, position, image.data(), image.size(), 64, 16));
 }
 
 // A block whose frame count promises more frames than the file holds ends where the file
