@@ -60,23 +60,49 @@ constexpr int kLongestAcField = 15;
 constexpr int kLongestFastCode = 56;
 constexpr uint32_t kMostBlockSymbols = 63;
 
-// The coefficient at zig-zag position k from its coded field of `size` bits: a value whose
-// top bit is 0 is negative, bits - (2^size - 1); then times its step. Without a branch: the
-// sign of a coefficient is as good as random, so a branch on it would mostly be guessed
-// wrong. A field of no bits is 0.
-inline __attribute__((always_inline)) void StoreCoefficient(int k, uint32_t bits, int size,
-                                                            ComponentBlock& block) {
+// The coded value of a field of `size` bits: a value whose top bit is 0 is negative,
+// bits - (2^size - 1). Without a branch: the sign of a coefficient is as good as random, so a
+// branch on it would mostly be guessed wrong. A field of no bits is 0.
+inline __attribute__((always_inline)) int32_t CodedValue(uint32_t bits, int size) {
   const int32_t span = static_cast<int32_t>((1u << size) - 1);
   const int32_t negative = (static_cast<int32_t>(bits) - ((span + 1) >> 1)) >> 31;
-  block.coefficients[kZigZag[k]] =
-      (static_cast<int32_t>(bits) - (negative & span)) * block.steps[k];
+  return static_cast<int32_t>(bits) - (negative & span);
 }
+
+// Where the coefficients of one component block go. Ac(k, value) is called in ascending k.
+// Into a ComponentBlock: each coded value times its step.
+struct BlockSink {
+  ComponentBlock& block;
+  inline __attribute__((always_inline)) void Dc(int32_t value) {
+    block.coefficients[0] = value * block.steps[0];
+  }
+  inline __attribute__((always_inline)) void Ac(int k, int32_t value) {
+    block.coefficients[kZigZag[k]] = value * block.steps[k];
+  }
+};
+
+// Into a lane of a SquareBatch: each coded value keeps its low 8 bits as a signed byte, then
+// is multiplied by its step (natural order); the furthest position is recorded.
+struct ByteLaneSink {
+  int32_t* lane;  // the component's coefficient 0 of the square; positions follow 8 apart
+  const int32_t* steps;
+  int reach = 0;
+  inline __attribute__((always_inline)) void Dc(int32_t value) {
+    lane[0] = static_cast<int8_t>(value) * steps[0];
+  }
+  inline __attribute__((always_inline)) void Ac(int k, int32_t value) {
+    const int n = kZigZag[k];
+    lane[n * SquareBatch::kSquares] = static_cast<int8_t>(value) * steps[n];
+    reach = k;
+  }
+};
 
 // The AC coefficients of one block, every read checked against the end of its stream.
 // Returns false at an inconsistency. Inlined into each machine's copy of the caller.
+template <typename Sink>
 inline __attribute__((always_inline)) bool DecodeAcChecked(HuffmanDecoder::SymbolReader& symbols,
                                                            uint32_t& symbolsLeft, BitReader& acBits,
-                                                           ComponentBlock& block) {
+                                                           Sink& sink) {
   // Sixteen zeros (0xF0) need no case of their own: fifteen zeros and a coefficient of no
   // bits, which is 0, advance the same and pass coefficient 63 at the same point.
   int k = 1;
@@ -91,7 +117,7 @@ inline __attribute__((always_inline)) bool DecodeAcChecked(HuffmanDecoder::Symbo
     const int size = symbol & 15;
     uint32_t bits;
     if (!acBits.read(size, bits)) return false;
-    StoreCoefficient(k, bits, size, block);
+    sink.Ac(k, CodedValue(bits, size));
     ++k;
   }
   return true;
@@ -99,11 +125,11 @@ inline __attribute__((always_inline)) bool DecodeAcChecked(HuffmanDecoder::Symbo
 
 // The AC coefficients of one block without checks, on windows of the two streams, for a
 // block whose worst case fits (see FastBlocks).
+template <typename Sink>
 inline __attribute__((always_inline)) bool DecodeAcFast(const HuffmanDecoder::SymbolReader& symbols,
                                                         BitReader::Window& codes, int longestCode,
                                                         uint32_t& symbolsLeft,
-                                                        BitReader::Window& acBits,
-                                                        ComponentBlock& block) {
+                                                        BitReader::Window& acBits, Sink& sink) {
   int k = 1;
   for (;;) {
     --symbolsLeft;
@@ -115,7 +141,7 @@ inline __attribute__((always_inline)) bool DecodeAcFast(const HuffmanDecoder::Sy
     if ((k > 63) | (symbol == kEndOfStreamSymbol)) return false;
     const int size = symbol & 15;
     if (acBits.count < kLongestAcField) acBits.Refill();
-    StoreCoefficient(k, acBits.Take(size), size, block);
+    sink.Ac(k, CodedValue(acBits.Take(size), size));
     if (++k == 64) break;
   }
   return true;
@@ -137,16 +163,19 @@ inline __attribute__((always_inline)) int FastBlocks(const HuffmanDecoder::Symbo
   return static_cast<int>(fit);
 }
 
-inline __attribute__((always_inline)) int32_t DcCoefficient(uint8_t coded, int32_t step) {
-  return static_cast<int8_t>(kMirroredByte[coded]) * step;
+inline __attribute__((always_inline)) int32_t DcValue(uint8_t coded) {
+  return static_cast<int8_t>(kMirroredByte[coded]);
 }
 
-// The work of DctBlockReader::DecodeComponents on the reader's state. A free function, so
-// that every compiler makes its machine copies.
-MEDIA_BIT_MACHINE_COPIES int DecodeBlocks(HuffmanDecoder::SymbolReader& symbolsState,
-                                          BitReader& acBitsState, uint32_t& symbolsLeftState,
-                                          const uint8_t* dc, size_t dcLength, size_t& nextDc,
-                                          int count, ComponentBlock* blocks) {
+// The work of the DctBlockReader's decoding on the reader's state: `count` component blocks,
+// block i into sinks.At(i), which hands back its sink to sinks.Done(i, sink). Returns the
+// number decoded before the first inconsistency.
+template <typename Sinks>
+inline __attribute__((always_inline)) int DecodeBlocks(HuffmanDecoder::SymbolReader& symbolsState,
+                                                       BitReader& acBitsState,
+                                                       uint32_t& symbolsLeftState,
+                                                       const uint8_t* dc, size_t dcLength,
+                                                       size_t& nextDc, int count, Sinks& sinks) {
   // Working copies, so that the loops keep them in registers.
   HuffmanDecoder::SymbolReader symbols = symbolsState;
   BitReader acBits = acBitsState;
@@ -161,20 +190,22 @@ MEDIA_BIT_MACHINE_COPIES int DecodeBlocks(HuffmanDecoder::SymbolReader& symbolsS
       BitReader::Window codes = symbols.bits().Borrow(), ac = acBits.Borrow();
       const int longest = symbols.longestCode();
       for (const int end = decoded + run; decoded < end; ++decoded) {
-        ComponentBlock& block = blocks[decoded];
-        block.coefficients[0] = DcCoefficient(dc[nextDc++], block.steps[0]);
-        consistent = DecodeAcFast(symbols, codes, longest, symbolsLeft, ac, block);
+        auto sink = sinks.At(decoded);
+        sink.Dc(DcValue(dc[nextDc++]));
+        consistent = DecodeAcFast(symbols, codes, longest, symbolsLeft, ac, sink);
+        sinks.Done(decoded, sink);
         if (!consistent) break;
       }
       symbols.bits().Return(codes);
       acBits.Return(ac);
     } else {
-      ComponentBlock& block = blocks[decoded];
+      auto sink = sinks.At(decoded);
       consistent = nextDc < dcLength;
       if (consistent) {
-        block.coefficients[0] = DcCoefficient(dc[nextDc++], block.steps[0]);
-        consistent = DecodeAcChecked(symbols, symbolsLeft, acBits, block);
+        sink.Dc(DcValue(dc[nextDc++]));
+        consistent = DecodeAcChecked(symbols, symbolsLeft, acBits, sink);
       }
+      sinks.Done(decoded, sink);
       if (consistent) ++decoded;
     }
   }
@@ -184,10 +215,57 @@ MEDIA_BIT_MACHINE_COPIES int DecodeBlocks(HuffmanDecoder::SymbolReader& symbolsS
   return decoded;
 }
 
+// The component blocks of DecodeComponents, one after the other.
+struct ComponentBlocks {
+  ComponentBlock* blocks;
+  inline __attribute__((always_inline)) BlockSink At(int i) { return {blocks[i]}; }
+  inline __attribute__((always_inline)) void Done(int, const BlockSink&) {}
+};
+
+// The components of DecodeByteSquares: square i / 3, component i % 3.
+struct ByteSquareLanes {
+  SquareBatch& batch;
+  const QuantSteps& steps;
+  inline __attribute__((always_inline)) ByteLaneSink At(int i) {
+    const int component = i % 3;
+    return {&batch.coefficients[component][0][i / 3],
+            component == 0 ? steps.luma.data() : steps.chroma.data()};
+  }
+  inline __attribute__((always_inline)) void Done(int i, const ByteLaneSink& sink) {
+    int& reach = batch.reach[i % 3];
+    reach = std::max(reach, sink.reach);
+  }
+};
+
+// Free functions, so that every compiler makes their machine copies.
+MEDIA_BIT_MACHINE_COPIES int DecodeComponentBlocks(HuffmanDecoder::SymbolReader& symbols,
+                                                   BitReader& acBits, uint32_t& symbolsLeft,
+                                                   const uint8_t* dc, size_t dcLength,
+                                                   size_t& nextDc, int count,
+                                                   ComponentBlock* blocks) {
+  ComponentBlocks sinks{blocks};
+  return DecodeBlocks(symbols, acBits, symbolsLeft, dc, dcLength, nextDc, count, sinks);
+}
+
+MEDIA_BIT_MACHINE_COPIES int DecodeByteCodedSquares(HuffmanDecoder::SymbolReader& symbols,
+                                                    BitReader& acBits, uint32_t& symbolsLeft,
+                                                    const uint8_t* dc, size_t dcLength,
+                                                    size_t& nextDc, int count,
+                                                    const QuantSteps& steps, SquareBatch& batch) {
+  ByteSquareLanes sinks{batch, steps};
+  return DecodeBlocks(symbols, acBits, symbolsLeft, dc, dcLength, nextDc, 3 * count, sinks) / 3;
+}
+
 }  // namespace
 
 int DctBlockReader::DecodeComponents(int count, ComponentBlock* blocks) {
-  return DecodeBlocks(symbols_, acBits_, symbolsLeft_, dc_, dcLength_, nextDc_, count, blocks);
+  return DecodeComponentBlocks(symbols_, acBits_, symbolsLeft_, dc_, dcLength_, nextDc_, count,
+                               blocks);
+}
+
+int DctBlockReader::DecodeByteSquares(int count, const QuantSteps& steps, SquareBatch& batch) {
+  return DecodeByteCodedSquares(symbols_, acBits_, symbolsLeft_, dc_, dcLength_, nextDc_, count,
+                                steps, batch);
 }
 
 }  // namespace media

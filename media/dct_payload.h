@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "media/bit_reader.h"
+#include "media/dct_quant.h"
 #include "media/huffman_decoder.h"
 
 namespace media {
@@ -40,6 +41,17 @@ struct ComponentBlock {
   std::array<int32_t, 64> steps;         // zig-zag order
 };
 
+// Up to eight squares' coefficients side by side, for the transforms that work on eight
+// squares at once: lane i of coefficients[k][n] is component k (luma, first chroma, second
+// chroma) of square i at natural position n.
+struct SquareBatch {
+  static constexpr int kSquares = 8;
+  alignas(32) int32_t coefficients[3][64][kSquares];
+  // Per component, the furthest zig-zag position coded in any square since it was last 0
+  // (the coefficients past it are 0).
+  int reach[3];
+};
+
 // Reads component blocks from the Huffman-coded symbols and the two bit streams.
 class DctBlockReader {
  public:
@@ -59,6 +71,13 @@ class DctBlockReader {
   // more symbols than the limit inside a block, or a run that passes coefficient 63. What
   // the block at the inconsistency holds is undefined.
   int DecodeComponents(int count, ComponentBlock* blocks);
+
+  // Decodes the next `count` squares (<= SquareBatch::kSquares; luma, first chroma, second
+  // chroma each) into lanes 0 ... count - 1 of `batch` (their coefficients all 0 on entry).
+  // Each coded value keeps only its low 8 bits, as a signed byte, and is then multiplied by
+  // its step (natural order). Returns how many squares were decoded before the first
+  // inconsistency, as DecodeComponents does; batch.reach covers every coefficient written.
+  int DecodeByteSquares(int count, const QuantSteps& steps, SquareBatch& batch);
 
  private:
   HuffmanDecoder::SymbolReader symbols_;

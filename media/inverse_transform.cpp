@@ -3,6 +3,9 @@
 // a vector of eight lanes holds one row.
 #include "media/inverse_transform.h"
 
+#include <algorithm>
+
+#include "media/dct_tables.h"
 #include "media/machine_copies.h"
 #include "media/strip_diagonals.h"
 #include "media/vector_lanes.h"
@@ -160,11 +163,92 @@ MEDIA_MACHINE_COPIES void TransformPixelBlocks(ComponentBlock* blocks, int count
   });
 }
 
-MEDIA_MACHINE_COPIES void TransformSquares(ComponentBlock* blocks, int count,
-                                           SquareSamples* samples) {
-  TransformBlocks(blocks, count, [&](int i, int component, const Row* columns) {
-    StoreRows(samples[i].component[component], columns);
-  });
+namespace {
+
+// The transform of x[0] ... x[7] when only x[0] ... x[kInputs - 1] can be non-zero (kInputs
+// 1, 4 or 8), lane by lane, in place. A single input passes to every output unchanged: the
+// even part gives it to e0 ... e3 and every odd-part term is a product of 0.
+template <int kInputs>
+TRANSFORM_INLINE void TransformFirst(Row* x) {
+  if constexpr (kInputs == 1) {
+    for (int i = 1; i < 8; ++i) x[i] = x[0];
+  } else {
+    Transform8<kInputs == 4>(x);
+  }
+}
+
+// One component of a batch whose coefficients lie in its first kRows rows and kColumns
+// columns (1, 4 or 8 each): the columns, then the rows. A single coded row gives eight equal
+// rows.
+template <int kRows, int kColumns>
+TRANSFORM_INLINE void TransformLanes(int32_t (*coefficients)[SquareBatch::kSquares],
+                                     int32_t (*samples)[SquareBatch::kSquares]) {
+  Row columns[kColumns][8];
+  for (int c = 0; c < kColumns; ++c) {
+    for (int r = 0; r < kRows; ++r) {
+      columns[c][r] = LoadLanes(coefficients[r * 8 + c]);
+      StoreLanes(coefficients[r * 8 + c], Row{});
+    }
+    TransformFirst<kRows>(columns[c]);
+  }
+  constexpr int kDistinctRows = kRows == 1 ? 1 : 8;
+  for (int r = 0; r < kDistinctRows; ++r) {
+    Row x[8];
+    for (int c = 0; c < kColumns; ++c) x[c] = columns[c][r];
+    TransformFirst<kColumns>(x);
+    for (int c = 0; c < 8; ++c) StoreLanes(samples[r * 8 + c], Limit(x[c]));
+  }
+  for (int r = kDistinctRows; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) StoreLanes(samples[r * 8 + c], LoadLanes(samples[c]));
+}
+
+// 1, 4 or 8: the fewest of those that holds `extent`.
+constexpr int ExtentClass(int extent) {
+  return extent == 1 ? 1 : extent <= 4 ? 4 : 8;
+}
+
+template <int kRows>
+TRANSFORM_INLINE void TransformLanesOfRows(int columns, int32_t (*coefficients)[8],
+                                           int32_t (*samples)[8]) {
+  switch (ExtentClass(columns)) {
+    case 1:
+      TransformLanes<kRows, 1>(coefficients, samples);
+      break;
+    case 4:
+      TransformLanes<kRows, 4>(coefficients, samples);
+      break;
+    default:
+      TransformLanes<kRows, 8>(coefficients, samples);
+  }
+}
+
+}  // namespace
+
+// Cloned for machines with wide vectors; the same result on every machine. The transform of
+// eight squares at once needs no transposition, and the squares of a batch share the
+// extent of their coefficients: which way it takes is chosen once for the eight.
+MEDIA_MACHINE_COPIES void TransformSquareBatch(SquareBatch& batch, BatchSamples& samples) {
+  static_assert(SquareBatch::kSquares == 8, "one square a lane of eight");
+  for (int k = 0; k < 3; ++k) {
+    int rows = 1, columns = 1;
+    for (int j = 0; j <= batch.reach[k] && j < 64; ++j) {
+      rows = std::max(rows, kZigZag[j] / 8 + 1);
+      columns = std::max(columns, kZigZag[j] % 8 + 1);
+    }
+    batch.reach[k] = 0;
+    int32_t(*coefficients)[8] = batch.coefficients[k];
+    int32_t(*out)[8] = samples.component[k];
+    switch (ExtentClass(rows)) {
+      case 1:
+        TransformLanesOfRows<1>(columns, coefficients, out);
+        break;
+      case 4:
+        TransformLanesOfRows<4>(columns, coefficients, out);
+        break;
+      default:
+        TransformLanesOfRows<8>(columns, coefficients, out);
+    }
+  }
 }
 
 }  // namespace media

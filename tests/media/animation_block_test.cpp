@@ -142,6 +142,56 @@ INSTANTIATE_TEST_SUITE_P(Formats, SquareFormatTest,
                          testing::Values(FormatCase{16, "rgb565"}, FormatCase{15, "rgb555"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Squares with one coded value each, at zig-zag position k of one component (the others
+// flat): every extent of coefficients, in rows and columns, that a square can have.
+std::vector<uint8_t> OneValueSquaresPayload(const std::vector<std::array<int, 2>>& places) {
+  std::vector<uint8_t> symbols, dc;
+  media::BitWriter ac;
+  for (size_t s = 0; s < places.size(); ++s) {
+    const auto [component, k] = places[s];
+    for (int c = 0; c < 3; ++c) {
+      dc.push_back(DcByte(static_cast<int8_t>(c * 20 - 20 + static_cast<int>(s % 7))));
+      if (c != component) {
+        symbols.push_back(0x00);
+        continue;
+      }
+      int run = k - 1;
+      for (; run >= 16; run -= 16) symbols.push_back(0xF0);
+      // A 7-bit field: -100 ... -64 and 64 ... 100, so that the sign and the size both count.
+      const uint32_t field = s % 2 ? 100 : 27;
+      symbols.push_back(static_cast<uint8_t>(run << 4 | 7));
+      ac.PutField(field, 7);
+      if (k != 63) symbols.push_back(0x00);
+    }
+  }
+  return Payload(media::EncodeHuffmanBlock(symbols.data(), symbols.size()),
+                 static_cast<uint32_t>(symbols.size()), ac.bytes(), dc);
+}
+
+// Every zig-zag position of every component, in squares of their own and side by side in
+// one frame (where neighbours of other extents share a batch), matches the reference.
+TEST(DctBlocksTest, EveryExtentOfCoefficientsMatchesTheReference) {
+  std::vector<std::array<int, 2>> places;
+  for (int component = 0; component < 3; ++component)
+    for (int k = 1; k < 64; ++k) places.push_back({component, k});
+  for (const auto& place : places) {
+    const std::vector<uint8_t> payload = OneValueSquaresPayload({place});
+    ASSERT_EQ(DecodeInto(64, 8, {0}, payload, 40, 16),
+              media_test::ReferenceDecodeSquares(payload, 40, 1, 16)[0])
+        << "component " << place[0] << ", position " << place[1];
+  }
+  const std::vector<uint8_t> payload = OneValueSquaresPayload(places);
+  std::vector<uint32_t> positions;
+  for (uint32_t s = 0; s < places.size(); ++s) positions.push_back(s * 8);
+  const std::vector<uint16_t> image = DecodeInto(
+      places.size() * 64, static_cast<int>(places.size()) * 8, positions, payload, 40, 15);
+  const auto reference =
+      media_test::ReferenceDecodeSquares(payload, 40, static_cast<int>(places.size()), 15);
+  for (size_t s = 0; s < places.size(); ++s)
+    ASSERT_EQ(Square(image, static_cast<int>(places.size()) * 8, positions[s]), reference[s])
+        << "square " << s;
+}
+
 // A coded 200 keeps only its low byte: the same square as a coded -56 (a 6-bit field 7).
 TEST(DctBlocksTest, CodedValuesKeepOnlyTheirLowByte) {
   const std::vector<uint8_t> big = OneAcPayload(0x08, 200), small = OneAcPayload(0x06, 7);
