@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "media/dct_payload.h"
 #include "media/dct_quant.h"
@@ -168,8 +169,12 @@ DctBlocksStatus DecodeDctBlocks(uint16_t* image, size_t imagePixels, const uint3
                                 int count, int pitch, const uint8_t* payload, size_t payloadLength,
                                 int32_t quality, int pixelBits) {
   if (count <= 0) return DctBlocksStatus::Complete;
+  // A copy with room to read past the end, so that the decoder checks the streams' ends
+  // once a block instead of on every read.
+  std::vector<uint8_t> padded(payloadLength + kDctPayloadPadding);
+  std::copy(payload, payload + payloadLength, padded.begin());
   DctPayload streams;
-  if (!ParseDctPayload(payload, payloadLength, streams)) return DctBlocksStatus::Damaged;
+  if (!ParseDctPayload(padded.data(), payloadLength, streams)) return DctBlocksStatus::Damaged;
   HuffmanDecoder huffman;
   HuffmanDecoder::SymbolReader symbols;
   if (!huffman.Begin(streams.huffman, streams.huffmanLength, symbols))

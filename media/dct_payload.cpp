@@ -59,6 +59,9 @@ constexpr int kLongestAcField = 15;
 // The fast path takes codes of up to this many bits (a whole code in one refilled buffer).
 constexpr int kLongestFastCode = 56;
 constexpr uint32_t kMostBlockSymbols = 63;
+static_assert(kMostBlockSymbols * kLongestFastCode / 8 + 16 <= kDctPayloadPadding &&
+                  kBlockAcBytes <= kDctPayloadPadding,
+              "a block that starts inside its streams loads no more than the padding past them");
 
 // The coded value of a field of `size` bits: a value whose top bit is 0 is negative,
 // bits - (2^size - 1). Without a branch: the sign of a coefficient is as good as random, so a
@@ -124,7 +127,7 @@ inline __attribute__((always_inline)) bool DecodeAcChecked(HuffmanDecoder::Symbo
 }
 
 // The AC coefficients of one block without checks, on windows of the two streams, for a
-// block whose worst case fits (see FastBlocks).
+// block whose worst case the streams can load (see DecodeBlocks).
 template <typename Sink>
 inline __attribute__((always_inline)) bool DecodeAcFast(const HuffmanDecoder::SymbolReader& symbols,
                                                         BitReader::Window& codes, int longestCode,
@@ -147,30 +150,15 @@ inline __attribute__((always_inline)) bool DecodeAcFast(const HuffmanDecoder::Sy
   return true;
 }
 
-// How many of the next `count` blocks may take the fast path: as many as the streams hold
-// the worst case of. Each block uses at most its worst case, so every block of such a run
-// would also pass the test on its own.
-inline __attribute__((always_inline)) int FastBlocks(const HuffmanDecoder::SymbolReader& symbols,
-                                                     uint32_t symbolsLeft, const BitReader& acBits,
-                                                     size_t dcLeft, int count) {
-  // Before a block's last refill fewer than 63 codes' worth of bits are loaded.
-  const int longest = symbols.longestCode();
-  if (longest > kLongestFastCode) return 0;
-  const size_t codeBytes = kMostBlockSymbols * static_cast<size_t>(longest) / 8 + 16;
-  const size_t fit = std::min(
-      {static_cast<size_t>(count), dcLeft, static_cast<size_t>(symbolsLeft / kMostBlockSymbols),
-       acBits.BytesAhead() / kBlockAcBytes, symbols.bits().BytesAhead() / codeBytes});
-  return static_cast<int>(fit);
-}
-
 inline __attribute__((always_inline)) int32_t DcValue(uint8_t coded) {
   return static_cast<int8_t>(kMirroredByte[coded]);
 }
 
 // The work of the DctBlockReader's decoding on the reader's state: `count` component blocks,
 // block i into sinks.At(i), which hands back its sink to sinks.Done(i, sink). Returns the
-// number decoded before the first inconsistency.
-template <typename Sinks>
+// number decoded before the first inconsistency. kPadding bytes past the end of the payload
+// can be read.
+template <size_t kPadding, typename Sinks>
 inline __attribute__((always_inline)) int DecodeBlocks(HuffmanDecoder::SymbolReader& symbolsState,
                                                        BitReader& acBitsState,
                                                        uint32_t& symbolsLeftState,
@@ -182,23 +170,39 @@ inline __attribute__((always_inline)) int DecodeBlocks(HuffmanDecoder::SymbolRea
   uint32_t symbolsLeft = symbolsLeftState;
   int decoded = 0;
   bool consistent = true;
+  // Before its last refill a block has loaded fewer than 63 codes' worth of bits.
+  const int longest = symbols.longestCode();
+  const size_t codeBytes = kMostBlockSymbols * static_cast<size_t>(longest) / 8 + 16;
   while (decoded < count && consistent) {
-    // Without checks as many blocks as the streams hold the worst case of; near the ends of
-    // the streams one block at a time, checked where it must be.
-    const int run = FastBlocks(symbols, symbolsLeft, acBits, dcLength - nextDc, count - decoded);
-    if (run > 0) {
+    // Without checks every block whose worst case the streams (with the padding) can load;
+    // near their ends one block at a time, checked where it must be.
+    if (longest <= kLongestFastCode) {
       BitReader::Window codes = symbols.bits().Borrow(), ac = acBits.Borrow();
-      const int longest = symbols.longestCode();
-      for (const int end = decoded + run; decoded < end; ++decoded) {
+      while (decoded < count && symbolsLeft >= kMostBlockSymbols && nextDc < dcLength &&
+             symbols.bits().Loadable(codes, codeBytes, kPadding) &&
+             acBits.Loadable(ac, kBlockAcBytes, kPadding)) {
+        const BitReader::Window codesBefore = codes, acBefore = ac;
+        const uint32_t symbolsBefore = symbolsLeft;
         auto sink = sinks.At(decoded);
-        sink.Dc(DcValue(dc[nextDc++]));
-        consistent = DecodeAcFast(symbols, codes, longest, symbolsLeft, ac, sink);
+        sink.Dc(DcValue(dc[nextDc]));
+        const bool intact = DecodeAcFast(symbols, codes, longest, symbolsLeft, ac, sink);
         sinks.Done(decoded, sink);
+        if (kPadding > 0 && !(symbols.bits().Holds(codes) && acBits.Holds(ac))) {
+          // It read past the end of a stream, into the padding: decoded again with checks.
+          codes = codesBefore;
+          ac = acBefore;
+          symbolsLeft = symbolsBefore;
+          break;
+        }
+        ++nextDc;
+        consistent = intact;
         if (!consistent) break;
+        ++decoded;
       }
       symbols.bits().Return(codes);
       acBits.Return(ac);
-    } else {
+    }
+    if (decoded < count && consistent) {
       auto sink = sinks.At(decoded);
       consistent = nextDc < dcLength;
       if (consistent) {
@@ -244,7 +248,7 @@ MEDIA_BIT_MACHINE_COPIES int DecodeComponentBlocks(HuffmanDecoder::SymbolReader&
                                                    size_t& nextDc, int count,
                                                    ComponentBlock* blocks) {
   ComponentBlocks sinks{blocks};
-  return DecodeBlocks(symbols, acBits, symbolsLeft, dc, dcLength, nextDc, count, sinks);
+  return DecodeBlocks<0>(symbols, acBits, symbolsLeft, dc, dcLength, nextDc, count, sinks);
 }
 
 MEDIA_BIT_MACHINE_COPIES int DecodeByteCodedSquares(HuffmanDecoder::SymbolReader& symbols,
@@ -253,7 +257,9 @@ MEDIA_BIT_MACHINE_COPIES int DecodeByteCodedSquares(HuffmanDecoder::SymbolReader
                                                     size_t& nextDc, int count,
                                                     const QuantSteps& steps, SquareBatch& batch) {
   ByteSquareLanes sinks{batch, steps};
-  return DecodeBlocks(symbols, acBits, symbolsLeft, dc, dcLength, nextDc, 3 * count, sinks) / 3;
+  return DecodeBlocks<kDctPayloadPadding>(symbols, acBits, symbolsLeft, dc, dcLength, nextDc,
+                                          3 * count, sinks) /
+         3;
 }
 
 }  // namespace

@@ -19,6 +19,9 @@
 
 namespace media {
 
+// Readable bytes that DctBlockReader::DecodeByteSquares needs past the end of a payload.
+constexpr size_t kDctPayloadPadding = 512;
+
 struct DctPayload {
   const uint8_t* huffman = nullptr;
   size_t huffmanLength = 0;
@@ -77,6 +80,7 @@ class DctBlockReader {
   // Each coded value keeps only its low 8 bits, as a signed byte, and is then multiplied by
   // its step (natural order). Returns how many squares were decoded before the first
   // inconsistency, as DecodeComponents does; batch.reach covers every coefficient written.
+  // The payload must be followed by kDctPayloadPadding readable bytes.
   int DecodeByteSquares(int count, const QuantSteps& steps, SquareBatch& batch);
 
  private:

@@ -232,6 +232,62 @@ TEST(DctBlocksTest, CutPayloadsStayInsideTheirBuffers) {
             Square(complete, 16, 0));
 }
 
+// A payload whose Huffman block keeps only its first `huffmanKept` bytes and whose AC-bits
+// stream keeps only its first `acKept`, the other parts as they were.
+std::vector<uint8_t> CutStreams(const std::vector<uint8_t>& payload, size_t huffmanKept,
+                                size_t acKept) {
+  auto le32 = [&](size_t at) {
+    return static_cast<size_t>(payload[at]) | static_cast<size_t>(payload[at + 1]) << 8 |
+           static_cast<size_t>(payload[at + 2]) << 16 | static_cast<size_t>(payload[at + 3]) << 24;
+  };
+  const size_t huffman = le32(0), acAt = 12 + huffman, ac = le32(8 + huffman);
+  const auto from = [&](size_t at) { return payload.begin() + static_cast<long>(at); };
+  return Payload(std::vector<uint8_t>(from(8), from(8 + huffmanKept)),
+                 static_cast<uint32_t>(le32(4)),
+                 std::vector<uint8_t>(from(acAt), from(acAt + acKept)),
+                 std::vector<uint8_t>(from(acAt + ac + 4), payload.end()));
+}
+
+// Symbols or AC bits that end early: the squares before the one that runs out are painted as
+// from the whole payload, the others not at all, and the damage is reported.
+TEST(DctBlocksTest, StreamsCutShortPaintOnlyTheSquaresBeforeTheCut) {
+  std::mt19937 random(11);
+  std::vector<media::RgbSquare> squares(24);
+  for (auto& square : squares)
+    for (uint8_t& value : square) value = static_cast<uint8_t>(random());
+  const std::vector<uint8_t> payload = media::EncodeDctBlocks(squares, 90);
+  std::vector<uint32_t> positions;
+  for (uint32_t s = 0; s < squares.size(); ++s) positions.push_back(s * 8);
+  const int pitch = static_cast<int>(squares.size()) * 8;
+  const size_t pixels = squares.size() * 64;
+  const std::vector<uint16_t> whole = DecodeInto(pixels, pitch, positions, payload, 90, 16);
+  const uint32_t huffman = static_cast<uint32_t>(payload[0] | payload[1] << 8);
+  const uint32_t ac = static_cast<uint32_t>(payload[8 + huffman] | payload[9 + huffman] << 8);
+  ASSERT_GT(ac, 0u);
+  for (int stream = 0; stream < 2; ++stream) {
+    const uint32_t length = stream == 0 ? huffman : ac;
+    for (uint32_t kept = 0; kept < length; ++kept) {
+      const std::vector<uint8_t> cut =
+          stream == 0 ? CutStreams(payload, kept, ac) : CutStreams(payload, huffman, kept);
+      media::DctBlocksStatus status;
+      const std::vector<uint16_t> image =
+          DecodeInto(pixels, pitch, positions, cut, 90, 16, &status, 0x1234);
+      size_t painted = 0;
+      while (painted < squares.size() &&
+             Square(image, pitch, positions[painted]) != std::vector<uint16_t>(64, 0x1234))
+        ++painted;
+      for (size_t s = 0; s < squares.size(); ++s)
+        ASSERT_EQ(Square(image, pitch, positions[s]), s < painted
+                                                          ? Square(whole, pitch, positions[s])
+                                                          : std::vector<uint16_t>(64, 0x1234))
+            << "stream " << stream << " cut to " << kept << " bytes, square " << s;
+      // Only the bits of the end symbol may be missing from a payload that paints it all.
+      EXPECT_EQ(status == media::DctBlocksStatus::Damaged, painted < squares.size())
+          << "stream " << stream << " cut to " << kept << " bytes";
+    }
+  }
+}
+
 // ---- The frame walk --------------------------------------------------------------------
 
 std::vector<uint8_t> FrameChunk(const std::vector<uint32_t>& positions,
