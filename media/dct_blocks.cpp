@@ -23,14 +23,28 @@ constexpr int kSquaresAtOnce = SquareBatch::kSquares;
 
 #define PACK_INLINE inline __attribute__((always_inline))
 
-// trunc(x / d) for the values |x| <= 1024 that the colour model divides, as a product and a
-// shift: m = 65536 / d rounded up overshoots by less than the distance from x / d to the
-// next integer, so the product floors to floor(x / d) for x >= 0 and to one below trunc(x / d)
-// for x < 0 (where it is never an exact integer), which x >> 31 = -1 puts back.
-template <int32_t kDivisor, typename T>
-PACK_INLINE constexpr T TruncDivide(T x) {
-  constexpr int32_t kStep = (65536 + kDivisor - 1) / kDivisor;
-  return ((x * kStep) >> 16) - (x >> 31);
+// The colour of the squares of one batch, lane i square i: 8 rows of 8 values a channel
+// (16.16 fixed point), blue, green and red.
+struct BatchPlanes {
+  Lanes channel[3][64];
+};
+
+// trunc(m * x / 65536) << 16 for the values |x| <= 128 of a sample and the multiplier m of a
+// division, given x's sign (x >> 31): the product floors, and for a negative x, which it never
+// divides exactly, the sign's 1 << 16 moves the floor up to the truncated quotient.
+template <int32_t kMultiplier>
+PACK_INLINE Lanes TruncQuotientHigh(Lanes x, Lanes sign) {
+  return ((x * kMultiplier) & ~0xFFFF) - (sign << 16);
+}
+
+// trunc(x / d) as a product, for d = 3 and 5: m = 65536 / d rounded up overshoots by less
+// than the distance from x / d to the next integer for |x| <= 1024, so m * x / 65536 floors to
+// floor(x / d).
+template <int32_t kDivisor>
+constexpr int32_t kQuotientStep = (65536 + kDivisor - 1) / kDivisor;
+template <int32_t kDivisor>
+constexpr int32_t TruncDivide(int32_t x) {
+  return (x * kQuotientStep<kDivisor> >> 16) - (x >> 31);
 }
 constexpr bool DividesAsPlainDivision(int32_t limit) {
   for (int32_t x = -limit; x <= limit; ++x)
@@ -39,21 +53,17 @@ constexpr bool DividesAsPlainDivision(int32_t limit) {
 }
 static_assert(DividesAsPlainDivision(1024));
 
-// The colour of the squares of one batch, lane i square i: 8 rows of 8 values a channel
-// (16.16 fixed point), blue, green and red.
-struct BatchPlanes {
-  Lanes channel[3][64];
-};
-
 // The batch's samples into 16.16 fixed point (times 65536: the shift of values that may be
-// negative).
+// negative): blue = Y + 2u, green = Y - trunc(u / 3) - trunc(4v / 5), red = Y + trunc(8v / 5).
 PACK_INLINE void ConvertColour(const BatchSamples& samples, BatchPlanes& planes) {
   for (int n = 0; n < 64; ++n) {
-    const Lanes y = LoadLanes(samples.component[0][n]) + 128;
+    const Lanes y = (LoadLanes(samples.component[0][n]) + 128) << 16;
     const Lanes u = LoadLanes(samples.component[1][n]), v = LoadLanes(samples.component[2][n]);
-    planes.channel[kBlue][n] = (y + u * 2) * 65536;
-    planes.channel[kGreen][n] = (y - TruncDivide<3>(u) - TruncDivide<5>(v * 4)) * 65536;
-    planes.channel[kRed][n] = (y + TruncDivide<5>(v * 8)) * 65536;
+    const Lanes uSign = u >> 31, vSign = v >> 31;
+    planes.channel[kBlue][n] = y + (u << 17);
+    planes.channel[kGreen][n] = y - TruncQuotientHigh<kQuotientStep<3>>(u, uSign) -
+                                TruncQuotientHigh<4 * kQuotientStep<5>>(v, vSign);
+    planes.channel[kRed][n] = y + TruncQuotientHigh<8 * kQuotientStep<5>>(v, vSign);
   }
 }
 
