@@ -25,15 +25,18 @@ constexpr int kSquaresAtOnce = SquareBatch::kSquares;
 
 // The colour of the squares of one batch, lane i square i: 8 rows of 8 values a channel
 // (16.16 fixed point), blue, green and red.
+using SquareLanes = WideLanes;
+static_assert(sizeof(SquareLanes) == SquareBatch::kSquares * sizeof(int32_t), "one square a lane");
+
 struct BatchPlanes {
-  Lanes channel[3][64];
+  SquareLanes channel[3][64];
 };
 
 // trunc(m * x / 65536) << 16 for the values |x| <= 128 of a sample and the multiplier m of a
 // division, given x's sign (x >> 31): the product floors, and for a negative x, which it never
 // divides exactly, the sign's 1 << 16 moves the floor up to the truncated quotient.
 template <int32_t kMultiplier>
-PACK_INLINE Lanes TruncQuotientHigh(Lanes x, Lanes sign) {
+PACK_INLINE SquareLanes TruncQuotientHigh(SquareLanes x, SquareLanes sign) {
   return ((x * kMultiplier) & ~0xFFFF) - (sign << 16);
 }
 
@@ -57,9 +60,10 @@ static_assert(DividesAsPlainDivision(1024));
 // negative): blue = Y + 2u, green = Y - trunc(u / 3) - trunc(4v / 5), red = Y + trunc(8v / 5).
 PACK_INLINE void ConvertColour(const BatchSamples& samples, BatchPlanes& planes) {
   for (int n = 0; n < 64; ++n) {
-    const Lanes y = (LoadLanes(samples.component[0][n]) + 128) << 16;
-    const Lanes u = LoadLanes(samples.component[1][n]), v = LoadLanes(samples.component[2][n]);
-    const Lanes uSign = u >> 31, vSign = v >> 31;
+    const SquareLanes y = (LoadLanes<SquareLanes>(samples.component[0][n]) + 128) << 16;
+    const SquareLanes u = LoadLanes<SquareLanes>(samples.component[1][n]),
+                      v = LoadLanes<SquareLanes>(samples.component[2][n]);
+    const SquareLanes uSign = u >> 31, vSign = v >> 31;
     planes.channel[kBlue][n] = y + (u << 17);
     planes.channel[kGreen][n] = y - TruncQuotientHigh<kQuotientStep<3>>(u, uSign) -
                                 TruncQuotientHigh<4 * kQuotientStep<5>>(v, vSign);
@@ -68,8 +72,8 @@ PACK_INLINE void ConvertColour(const BatchSamples& samples, BatchPlanes& planes)
 }
 
 // Clamps every lane to 0 ... kMax.
-PACK_INLINE Lanes Clamp(Lanes v) {
-  const Lanes zero = {}, top = zero + kMax;
+PACK_INLINE SquareLanes Clamp(SquareLanes v) {
+  const SquareLanes zero = {}, top = zero + kMax;
   v = v > zero ? v : zero;
   return v < top ? v : top;
 }
@@ -77,7 +81,7 @@ PACK_INLINE Lanes Clamp(Lanes v) {
 // Where a channel's clamped value goes in a pixel: its bits under `keep`, shifted right by
 // `shift`. The bits outside `keep` are its error.
 struct ChannelField {
-  Lanes keep;
+  SquareLanes keep;
   int shift;
 };
 
@@ -93,30 +97,31 @@ struct ChannelField {
 // is given its three shares at once, when the last of them is known; the three channels go
 // side by side, each its own chain of shares.
 template <bool kRightward, bool kLastRow>
-PACK_INLINE void DiffuseRow(BatchPlanes& planes, int r, const ChannelField* fields, Lanes* packed) {
-  Lanes after[3] = {}, gathered[3] = {}, next[3] = {}, folded[3] = {};
+PACK_INLINE void DiffuseRow(BatchPlanes& planes, int r, const ChannelField* fields,
+                            SquareLanes* packed) {
+  SquareLanes after[3] = {}, gathered[3] = {}, next[3] = {}, folded[3] = {};
 #pragma GCC unroll 8
   for (int step = 0; step < 8; ++step) {
     const int c = kRightward ? step : 7 - step;
-    Lanes pixel = {};
+    SquareLanes pixel = {};
 #pragma GCC unroll 3
     for (int ch = 0; ch < 3; ++ch) {
-      Lanes x = planes.channel[ch][r * 8 + c] + after[ch];
+      SquareLanes x = planes.channel[ch][r * 8 + c] + after[ch];
       if (kRightward && c == 7) x += folded[ch];
-      const Lanes v = Clamp(x);
-      const Lanes kept = v & fields[ch].keep;
+      const SquareLanes v = Clamp(x);
+      const SquareLanes kept = v & fields[ch].keep;
       pixel |= kept >> fields[ch].shift;
       // Column 7 passes no error. 3, 5 and 7 times e by additions: no machine without
       // SSE4.1 multiplies 32-bit lanes.
-      const Lanes e = c == 7 ? Lanes{} : v - kept;
-      const Lanes e2 = e + e, e3 = e2 + e, e4 = e2 + e2, e5 = e4 + e;
+      const SquareLanes e = c == 7 ? SquareLanes{} : v - kept;
+      const SquareLanes e2 = e + e, e3 = e2 + e, e4 = e2 + e2, e5 = e4 + e;
       after[ch] = (e4 + e3) >> 4;
       if (kLastRow) continue;
-      const Lanes behind = e3 >> 4;
+      const SquareLanes behind = e3 >> 4;
       if (kRightward && c == 0) folded[ch] = behind;
       // The pixel below the one before has all its shares now.
       if (step > 0) {
-        Lanes& below = planes.channel[ch][(r + 1) * 8 + (kRightward ? c - 1 : c + 1)];
+        SquareLanes& below = planes.channel[ch][(r + 1) * 8 + (kRightward ? c - 1 : c + 1)];
         below += gathered[ch] + behind;
       }
       gathered[ch] = next[ch] + (e5 >> 4);
@@ -130,13 +135,21 @@ PACK_INLINE void DiffuseRow(BatchPlanes& planes, int r, const ChannelField* fiel
 }
 
 // Writes the packed row of each square of the batch that is to be painted (null: not):
-// transposed, lane c of packed[lane] is column c of that square's row, stored at once.
-PACK_INLINE void WriteRow(Lanes* packed, uint16_t* const* squares, int count, int offset) {
+// each half of the squares transposed, lane c of rows[i] is column c of square i's row,
+// stored at once.
+PACK_INLINE void WriteRow(const SquareLanes* packed, uint16_t* const* squares, int count,
+                          int offset) {
   using Pixels = uint16_t __attribute__((vector_size(16)));
-  Transpose8(packed);
+  Lanes rows[2][8];
+  for (int c = 0; c < 8; ++c) {
+    rows[0][c] = __builtin_shufflevector(packed[c], packed[c], 0, 1, 2, 3, 4, 5, 6, 7);
+    rows[1][c] = __builtin_shufflevector(packed[c], packed[c], 8, 9, 10, 11, 12, 13, 14, 15);
+  }
+  Transpose8(rows[0]);
+  Transpose8(rows[1]);
   for (int lane = 0; lane < count; ++lane) {
     if (!squares[lane]) continue;
-    const Pixels row = __builtin_convertvector(packed[lane], Pixels);
+    const Pixels row = __builtin_convertvector(rows[lane / 8][lane % 8], Pixels);
     __builtin_memcpy(squares[lane] + offset, &row, sizeof row);
   }
 }
@@ -148,12 +161,12 @@ MEDIA_MACHINE_COPIES void PackSquares(const BatchSamples& samples, uint16_t* con
                                       int count, int pitch, bool wide) {
   BatchPlanes planes;
   ConvertColour(samples, planes);
-  const Lanes zero = {};
+  const SquareLanes zero = {};
   // 5-6-5: red 11 ... 15, green 5 ... 10, blue 0 ... 4; 5-5-5: red 10 ... 14, green 5 ... 9.
   const ChannelField fields[3] = {{zero + kKeep5, 19},
                                   {zero + (wide ? kKeep6 : kKeep5), wide ? 13 : 14},
                                   {zero + kKeep5, wide ? 8 : 9}};
-  Lanes packed[64];
+  SquareLanes packed[64];
   for (int r = 0; r < 6; r += 2) {
     DiffuseRow<true, false>(planes, r, fields, packed);
     DiffuseRow<false, false>(planes, r + 1, fields, packed);

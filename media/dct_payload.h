@@ -44,11 +44,11 @@ struct ComponentBlock {
   std::array<int32_t, 64> steps;         // zig-zag order
 };
 
-// Up to eight squares' coefficients side by side, for the transforms that work on eight
-// squares at once: lane i of coefficients[k][n] is component k (luma, first chroma, second
+// Up to sixteen squares' coefficients side by side, for the transforms that work on all of
+// them at once: lane i of coefficients[k][n] is component k (luma, first chroma, second
 // chroma) of square i at natural position n.
 struct SquareBatch {
-  static constexpr int kSquares = 8;
+  static constexpr int kSquares = 16;
   alignas(32) int32_t coefficients[3][64][kSquares];
   // Per component, the furthest zig-zag position coded in any square since it was last 0
   // (the coefficients past it are 0).

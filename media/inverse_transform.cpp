@@ -15,7 +15,6 @@ namespace media {
 namespace {
 
 using Row = Lanes;
-using UnsignedRow = uint32_t __attribute__((vector_size(32)));
 
 #define TRANSFORM_INLINE inline __attribute__((always_inline))
 
@@ -29,32 +28,33 @@ constexpr Multiplier K1{1, 27146}, K2{1, 55559}, K3{1, 5400}, K4{2, 40182};
 
 // x * K >> 16 (flooring) kept to 32 bits, without a 64-bit product: with
 // x = xh * 65536 + xl, the product shifted is x * high + xh * low + (xl * low >> 16).
-TRANSFORM_INLINE Row Mul(Row x, Multiplier k) {
-  const UnsignedRow low =
-      (reinterpret_cast<UnsignedRow&>(x) & 0xFFFFu) * static_cast<uint32_t>(k.low) >> 16;
-  return x * k.high + (x >> 16) * k.low + reinterpret_cast<const Row&>(low);
+template <typename V>
+TRANSFORM_INLINE V Mul(V x, Multiplier k) {
+  using Unsigned = typename UnsignedLanesOf<V>::Type;
+  const Unsigned low = ((Unsigned)x & 0xFFFFu) * static_cast<uint32_t>(k.low) >> 16;
+  return x * k.high + (x >> 16) * k.low + (V)low;
 }
 
 // The one-dimensional transform of x[0] ... x[7], lane by lane, in place. kUpperHalf: x[4]
 // ... x[7] are known to be 0 and are not read; leaving out their terms (additions of 0 and
 // products of 0) gives the same values.
-template <bool kUpperHalf>
-TRANSFORM_INLINE void Transform8(Row* x) {
-  const Row zero = {};
-  const Row x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3];
-  const Row x4 = kUpperHalf ? zero : x[4], x5 = kUpperHalf ? zero : x[5];
-  const Row x6 = kUpperHalf ? zero : x[6], x7 = kUpperHalf ? zero : x[7];
+template <bool kUpperHalf, typename V>
+TRANSFORM_INLINE void Transform8(V* x) {
+  const V zero = {};
+  const V x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3];
+  const V x4 = kUpperHalf ? zero : x[4], x5 = kUpperHalf ? zero : x[5];
+  const V x6 = kUpperHalf ? zero : x[6], x7 = kUpperHalf ? zero : x[7];
   // even part
-  const Row t10 = x0 + x4, t11 = x0 - x4, t13 = x2 + x6;
-  const Row t12 = Mul(x2 - x6, K1) - t13;
-  const Row e0 = t10 + t13, e3 = t10 - t13, e1 = t11 + t12, e2 = t11 - t12;
+  const V t10 = x0 + x4, t11 = x0 - x4, t13 = x2 + x6;
+  const V t12 = Mul(x2 - x6, K1) - t13;
+  const V e0 = t10 + t13, e3 = t10 - t13, e1 = t11 + t12, e2 = t11 - t12;
   // odd part
-  const Row z13 = x5 + x3, z10 = x5 - x3, z11 = x1 + x7, z12 = x1 - x7;
-  const Row o7 = z11 + z13;
-  const Row z5 = Mul(z12 + z10, K2);
-  const Row o6 = Mul(x3 - x5, K4) + z5 - o7;
-  const Row o5 = Mul(z11 - z13, K1) - o6;
-  const Row o4 = Mul(z12, K3) - z5 + o5;
+  const V z13 = x5 + x3, z10 = x5 - x3, z11 = x1 + x7, z12 = x1 - x7;
+  const V o7 = z11 + z13;
+  const V z5 = Mul(z12 + z10, K2);
+  const V o6 = Mul(x3 - x5, K4) + z5 - o7;
+  const V o5 = Mul(z11 - z13, K1) - o6;
+  const V o4 = Mul(z12, K3) - z5 + o5;
   x[0] = e0 + o7;
   x[7] = e0 - o7;
   x[1] = e1 + o6;
@@ -66,10 +66,11 @@ TRANSFORM_INLINE void Transform8(Row* x) {
 }
 
 // clamp(trunc(v / 16), -128, 127) for every lane.
-TRANSFORM_INLINE Row Limit(Row v) {
-  const Row t = v / 16;  // toward zero
-  const Row low = Row{} - 128, high = Row{} + 127;
-  const Row floor = t > low ? t : low;
+template <typename V>
+TRANSFORM_INLINE V Limit(V v) {
+  const V t = v / 16;  // toward zero
+  const V low = V{} - 128, high = V{} + 127;
+  const V floor = t > low ? t : low;
   return floor < high ? floor : high;
 }
 
@@ -169,7 +170,7 @@ namespace {
 // 1, 4 or 8), lane by lane, in place. A single input passes to every output unchanged: the
 // even part gives it to e0 ... e3 and every odd-part term is a product of 0.
 template <int kInputs>
-TRANSFORM_INLINE void TransformFirst(Row* x) {
+TRANSFORM_INLINE void TransformFirst(WideLanes* x) {
   if constexpr (kInputs == 1) {
     for (int i = 1; i < 8; ++i) x[i] = x[0];
   } else {
@@ -183,23 +184,23 @@ TRANSFORM_INLINE void TransformFirst(Row* x) {
 template <int kRows, int kColumns>
 TRANSFORM_INLINE void TransformLanes(int32_t (*coefficients)[SquareBatch::kSquares],
                                      int32_t (*samples)[SquareBatch::kSquares]) {
-  Row columns[kColumns][8];
+  WideLanes columns[kColumns][8];
   for (int c = 0; c < kColumns; ++c) {
     for (int r = 0; r < kRows; ++r) {
-      columns[c][r] = LoadLanes(coefficients[r * 8 + c]);
-      StoreLanes(coefficients[r * 8 + c], Row{});
+      columns[c][r] = LoadLanes<WideLanes>(coefficients[r * 8 + c]);
+      StoreLanes(coefficients[r * 8 + c], WideLanes{});
     }
     TransformFirst<kRows>(columns[c]);
   }
   constexpr int kDistinctRows = kRows == 1 ? 1 : 8;
   for (int r = 0; r < kDistinctRows; ++r) {
-    Row x[8];
+    WideLanes x[8];
     for (int c = 0; c < kColumns; ++c) x[c] = columns[c][r];
     TransformFirst<kColumns>(x);
     for (int c = 0; c < 8; ++c) StoreLanes(samples[r * 8 + c], Limit(x[c]));
   }
   for (int r = kDistinctRows; r < 8; ++r)
-    for (int c = 0; c < 8; ++c) StoreLanes(samples[r * 8 + c], LoadLanes(samples[c]));
+    for (int c = 0; c < 8; ++c) StoreLanes(samples[r * 8 + c], LoadLanes<WideLanes>(samples[c]));
 }
 
 // 1, 4 or 8: the fewest of those that holds `extent`.
@@ -208,8 +209,9 @@ constexpr int ExtentClass(int extent) {
 }
 
 template <int kRows>
-TRANSFORM_INLINE void TransformLanesOfRows(int columns, int32_t (*coefficients)[8],
-                                           int32_t (*samples)[8]) {
+TRANSFORM_INLINE void TransformLanesOfRows(int columns,
+                                           int32_t (*coefficients)[SquareBatch::kSquares],
+                                           int32_t (*samples)[SquareBatch::kSquares]) {
   switch (ExtentClass(columns)) {
     case 1:
       TransformLanes<kRows, 1>(coefficients, samples);
@@ -225,10 +227,10 @@ TRANSFORM_INLINE void TransformLanesOfRows(int columns, int32_t (*coefficients)[
 }  // namespace
 
 // Cloned for machines with wide vectors; the same result on every machine. The transform of
-// eight squares at once needs no transposition, and the squares of a batch share the
-// extent of their coefficients: which way it takes is chosen once for the eight.
+// the squares side by side needs no transposition, and the squares of a batch share the
+// extent of their coefficients: which way it takes is chosen once for all of them.
 MEDIA_MACHINE_COPIES void TransformSquareBatch(SquareBatch& batch, BatchSamples& samples) {
-  static_assert(SquareBatch::kSquares == 8, "one square a lane of eight");
+  static_assert(sizeof(WideLanes) == SquareBatch::kSquares * sizeof(int32_t), "one square a lane");
   for (int k = 0; k < 3; ++k) {
     int rows = 1, columns = 1;
     for (int j = 0; j <= batch.reach[k] && j < 64; ++j) {
@@ -236,8 +238,8 @@ MEDIA_MACHINE_COPIES void TransformSquareBatch(SquareBatch& batch, BatchSamples&
       columns = std::max(columns, kZigZag[j] % 8 + 1);
     }
     batch.reach[k] = 0;
-    int32_t(*coefficients)[8] = batch.coefficients[k];
-    int32_t(*out)[8] = samples.component[k];
+    int32_t(*coefficients)[SquareBatch::kSquares] = batch.coefficients[k];
+    int32_t(*out)[SquareBatch::kSquares] = samples.component[k];
     switch (ExtentClass(rows)) {
       case 1:
         TransformLanesOfRows<1>(columns, coefficients, out);
