@@ -18,25 +18,24 @@ namespace {
 constexpr int kBlue = 0, kGreen = 1, kRed = 2;
 constexpr int32_t kMax = 0xFF0000;
 constexpr int32_t kKeep5 = 0xF80000, kKeep6 = 0xFC0000;
-// Squares decoded and transformed together, one a vector lane.
-constexpr int kSquaresAtOnce = SquareBatch::kSquares;
 
 #define PACK_INLINE inline __attribute__((always_inline))
 
 // The colour of the squares of one batch, lane i square i: 8 rows of 8 values a channel
 // (16.16 fixed point), blue, green and red.
-using SquareLanes = WideLanes;
-static_assert(sizeof(SquareLanes) == SquareBatch::kSquares * sizeof(int32_t), "one square a lane");
-
+// V is the vector of the batch's lanes, Lanes or WideLanes.
+template <typename V>
 struct BatchPlanes {
-  SquareLanes channel[3][64];
+  V channel[3][64];
 };
+template <typename V>
+constexpr int kLanesOf = sizeof(V) / sizeof(int32_t);
 
 // trunc(m * x / 65536) << 16 for the values |x| <= 128 of a sample and the multiplier m of a
 // division, given x's sign (x >> 31): the product floors, and for a negative x, which it never
 // divides exactly, the sign's 1 << 16 moves the floor up to the truncated quotient.
-template <int32_t kMultiplier>
-PACK_INLINE SquareLanes TruncQuotientHigh(SquareLanes x, SquareLanes sign) {
+template <int32_t kMultiplier, typename V>
+PACK_INLINE V TruncQuotientHigh(V x, V sign) {
   return ((x * kMultiplier) & ~0xFFFF) - (sign << 16);
 }
 
@@ -58,12 +57,12 @@ static_assert(DividesAsPlainDivision(1024));
 
 // The batch's samples into 16.16 fixed point (times 65536: the shift of values that may be
 // negative): blue = Y + 2u, green = Y - trunc(u / 3) - trunc(4v / 5), red = Y + trunc(8v / 5).
-PACK_INLINE void ConvertColour(const BatchSamples& samples, BatchPlanes& planes) {
+template <typename V>
+PACK_INLINE void ConvertColour(const BatchSamples<kLanesOf<V>>& samples, BatchPlanes<V>& planes) {
   for (int n = 0; n < 64; ++n) {
-    const SquareLanes y = (LoadLanes<SquareLanes>(samples.component[0][n]) + 128) << 16;
-    const SquareLanes u = LoadLanes<SquareLanes>(samples.component[1][n]),
-                      v = LoadLanes<SquareLanes>(samples.component[2][n]);
-    const SquareLanes uSign = u >> 31, vSign = v >> 31;
+    const V y = (LoadLanes<V>(samples.component[0][n]) + 128) << 16;
+    const V u = LoadLanes<V>(samples.component[1][n]), v = LoadLanes<V>(samples.component[2][n]);
+    const V uSign = u >> 31, vSign = v >> 31;
     planes.channel[kBlue][n] = y + (u << 17);
     planes.channel[kGreen][n] = y - TruncQuotientHigh<kQuotientStep<3>>(u, uSign) -
                                 TruncQuotientHigh<4 * kQuotientStep<5>>(v, vSign);
@@ -72,16 +71,18 @@ PACK_INLINE void ConvertColour(const BatchSamples& samples, BatchPlanes& planes)
 }
 
 // Clamps every lane to 0 ... kMax.
-PACK_INLINE SquareLanes Clamp(SquareLanes v) {
-  const SquareLanes zero = {}, top = zero + kMax;
+template <typename V>
+PACK_INLINE V Clamp(V v) {
+  const V zero = {}, top = zero + kMax;
   v = v > zero ? v : zero;
   return v < top ? v : top;
 }
 
 // Where a channel's clamped value goes in a pixel: its bits under `keep`, shifted right by
 // `shift`. The bits outside `keep` are its error.
+template <typename V>
 struct ChannelField {
-  SquareLanes keep;
+  V keep;
   int shift;
 };
 
@@ -96,32 +97,32 @@ struct ChannelField {
 // written, as do the shares of row 7 (on a ninth row never shown). A pixel of the row below
 // is given its three shares at once, when the last of them is known; the three channels go
 // side by side, each its own chain of shares.
-template <bool kRightward, bool kLastRow>
-PACK_INLINE void DiffuseRow(BatchPlanes& planes, int r, const ChannelField* fields,
-                            SquareLanes* packed) {
-  SquareLanes after[3] = {}, gathered[3] = {}, next[3] = {}, folded[3] = {};
+template <bool kRightward, bool kLastRow, typename V>
+PACK_INLINE void DiffuseRow(BatchPlanes<V>& planes, int r, const ChannelField<V>* fields,
+                            V* packed) {
+  V after[3] = {}, gathered[3] = {}, next[3] = {}, folded[3] = {};
 #pragma GCC unroll 8
   for (int step = 0; step < 8; ++step) {
     const int c = kRightward ? step : 7 - step;
-    SquareLanes pixel = {};
+    V pixel = {};
 #pragma GCC unroll 3
     for (int ch = 0; ch < 3; ++ch) {
-      SquareLanes x = planes.channel[ch][r * 8 + c] + after[ch];
+      V x = planes.channel[ch][r * 8 + c] + after[ch];
       if (kRightward && c == 7) x += folded[ch];
-      const SquareLanes v = Clamp(x);
-      const SquareLanes kept = v & fields[ch].keep;
+      const V v = Clamp(x);
+      const V kept = v & fields[ch].keep;
       pixel |= kept >> fields[ch].shift;
       // Column 7 passes no error. 3, 5 and 7 times e by additions: no machine without
       // SSE4.1 multiplies 32-bit lanes.
-      const SquareLanes e = c == 7 ? SquareLanes{} : v - kept;
-      const SquareLanes e2 = e + e, e3 = e2 + e, e4 = e2 + e2, e5 = e4 + e;
+      const V e = c == 7 ? V{} : v - kept;
+      const V e2 = e + e, e3 = e2 + e, e4 = e2 + e2, e5 = e4 + e;
       after[ch] = (e4 + e3) >> 4;
       if (kLastRow) continue;
-      const SquareLanes behind = e3 >> 4;
+      const V behind = e3 >> 4;
       if (kRightward && c == 0) folded[ch] = behind;
       // The pixel below the one before has all its shares now.
       if (step > 0) {
-        SquareLanes& below = planes.channel[ch][(r + 1) * 8 + (kRightward ? c - 1 : c + 1)];
+        V& below = planes.channel[ch][(r + 1) * 8 + (kRightward ? c - 1 : c + 1)];
         below += gathered[ch] + behind;
       }
       gathered[ch] = next[ch] + (e5 >> 4);
@@ -134,19 +135,22 @@ PACK_INLINE void DiffuseRow(BatchPlanes& planes, int r, const ChannelField* fiel
     planes.channel[ch][(r + 1) * 8 + (kRightward ? 7 : 0)] += gathered[ch];
 }
 
-// Writes the packed row of each square of the batch that is to be painted (null: not):
-// each half of the squares transposed, lane c of rows[i] is column c of square i's row,
-// stored at once.
-PACK_INLINE void WriteRow(const SquareLanes* packed, uint16_t* const* squares, int count,
-                          int offset) {
+// Writes the packed row of each square of the batch that is to be painted (null: not): each
+// eight squares transposed, lane c of rows[i] is column c of square i's row, stored at once.
+template <typename V>
+PACK_INLINE void WriteRow(const V* packed, uint16_t* const* squares, int count, int offset) {
   using Pixels = uint16_t __attribute__((vector_size(16)));
-  Lanes rows[2][8];
+  constexpr int kEights = kLanesOf<V> / 8;
+  Lanes rows[kEights][8];
   for (int c = 0; c < 8; ++c) {
-    rows[0][c] = __builtin_shufflevector(packed[c], packed[c], 0, 1, 2, 3, 4, 5, 6, 7);
-    rows[1][c] = __builtin_shufflevector(packed[c], packed[c], 8, 9, 10, 11, 12, 13, 14, 15);
+    if constexpr (kEights == 1) {
+      rows[0][c] = packed[c];
+    } else {
+      rows[0][c] = __builtin_shufflevector(packed[c], packed[c], 0, 1, 2, 3, 4, 5, 6, 7);
+      rows[1][c] = __builtin_shufflevector(packed[c], packed[c], 8, 9, 10, 11, 12, 13, 14, 15);
+    }
   }
-  Transpose8(rows[0]);
-  Transpose8(rows[1]);
+  for (int i = 0; i < kEights; ++i) Transpose8(rows[i]);
   for (int lane = 0; lane < count; ++lane) {
     if (!squares[lane]) continue;
     const Pixels row = __builtin_convertvector(rows[lane / 8][lane % 8], Pixels);
@@ -155,18 +159,18 @@ PACK_INLINE void WriteRow(const SquareLanes* packed, uint16_t* const* squares, i
 }
 
 // Converts the samples of the batch's `count` squares to colour and packs them into their
-// places (null: not painted). Cloned for machines with wide vectors; the same result on
-// every machine.
-MEDIA_MACHINE_COPIES void PackSquares(const BatchSamples& samples, uint16_t* const* squares,
-                                      int count, int pitch, bool wide) {
-  BatchPlanes planes;
+// places (null: not painted).
+template <typename V>
+PACK_INLINE void PackBatch(const BatchSamples<kLanesOf<V>>& samples, uint16_t* const* squares,
+                           int count, int pitch, bool wide) {
+  BatchPlanes<V> planes;
   ConvertColour(samples, planes);
-  const SquareLanes zero = {};
+  const V zero = {};
   // 5-6-5: red 11 ... 15, green 5 ... 10, blue 0 ... 4; 5-5-5: red 10 ... 14, green 5 ... 9.
-  const ChannelField fields[3] = {{zero + kKeep5, 19},
-                                  {zero + (wide ? kKeep6 : kKeep5), wide ? 13 : 14},
-                                  {zero + kKeep5, wide ? 8 : 9}};
-  SquareLanes packed[64];
+  const ChannelField<V> fields[3] = {{zero + kKeep5, 19},
+                                     {zero + (wide ? kKeep6 : kKeep5), wide ? 13 : 14},
+                                     {zero + kKeep5, wide ? 8 : 9}};
+  V packed[64];
   for (int r = 0; r < 6; r += 2) {
     DiffuseRow<true, false>(planes, r, fields, packed);
     DiffuseRow<false, false>(planes, r + 1, fields, packed);
@@ -174,6 +178,17 @@ MEDIA_MACHINE_COPIES void PackSquares(const BatchSamples& samples, uint16_t* con
   DiffuseRow<true, false>(planes, 6, fields, packed);
   DiffuseRow<false, true>(planes, 7, fields, packed);
   for (int r = 0; r < 8; ++r) WriteRow(packed + r * 8, squares, count, r * pitch);
+}
+
+// Cloned for machines with wide vectors; the same result on every machine.
+MEDIA_MACHINE_COPIES void PackSquares(const BatchSamples<8>& samples, uint16_t* const* squares,
+                                      int count, int pitch, bool wide) {
+  PackBatch<Lanes>(samples, squares, count, pitch, wide);
+}
+
+MEDIA_MACHINE_COPIES void PackSquares(const BatchSamples<16>& samples, uint16_t* const* squares,
+                                      int count, int pitch, bool wide) {
+  PackBatch<WideLanes>(samples, squares, count, pitch, wide);
 }
 
 // Asks for the rows of a square to be fetched for writing while the batch is decoded: the
@@ -184,6 +199,46 @@ void PrefetchSquare(const uint16_t* square, int pitch) {
 
 bool SquareFits(uint32_t position, int pitch, size_t imagePixels) {
   return static_cast<size_t>(position) + static_cast<size_t>(7 * pitch + 7) < imagePixels;
+}
+
+// Sixteen squares a batch on processors with AVX-512, whose copies hold sixteen lanes in a
+// vector; eight on the others, which would take sixteen in parts and run out of registers.
+// (The builds with only the copies for other processors take eight everywhere.)
+bool WideBatches() {
+#if defined(PANOPLAY_MEDIA_BASELINE) || defined(PANOPLAY_MEDIA_AVX2)
+  return false;
+#else
+  static const bool wide = __builtin_cpu_supports("avx512f") &&
+                           __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512dq") &&
+                           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512cd");
+  return wide;
+#endif
+}
+
+// The squares decoded, transformed and painted kSquares at a time, one a vector lane.
+template <int kSquares>
+DctBlocksStatus PaintSquares(DctBlockReader& reader, const QuantSteps& steps, bool wide,
+                             uint16_t* image, size_t imagePixels, const uint32_t* positions,
+                             int count, int pitch) {
+  // Zeroed once: the transform clears what it reads, and the lanes of squares not decoded
+  // stay 0.
+  SquareBatch<kSquares> batch = {};
+  BatchSamples<kSquares> samples;
+  for (int first = 0; first < count; first += kSquares) {
+    const int wanted = std::min(kSquares, count - first);
+    uint16_t* squares[kSquares];
+    for (int i = 0; i < wanted; ++i) {
+      const uint32_t position = positions[first + i];
+      squares[i] = SquareFits(position, pitch, imagePixels) ? image + position : nullptr;
+      if (squares[i]) PrefetchSquare(squares[i], pitch);
+    }
+    const int decoded = reader.DecodeByteSquares(wanted, steps, batch);
+    TransformSquareBatch(batch, samples);
+    PackSquares(samples, squares, decoded, pitch, wide);
+    if (decoded < wanted) return DctBlocksStatus::Damaged;
+  }
+  return DctBlocksStatus::Complete;
 }
 
 }  // namespace
@@ -203,27 +258,11 @@ DctBlocksStatus DecodeDctBlocks(uint16_t* image, size_t imagePixels, const uint3
   if (!huffman.Begin(streams.huffman, streams.huffmanLength, symbols))
     return DctBlocksStatus::Damaged;
   DctBlockReader reader(symbols, streams.symbolCount, streams);
-
   const QuantSteps steps = MakeScaledQuantTables(quality);
   const bool wide = pixelBits == 16;
-  // Zeroed once: the transform clears what it reads, and the lanes of squares not decoded
-  // stay 0.
-  SquareBatch batch = {};
-  BatchSamples samples;
-  for (int first = 0; first < count; first += kSquaresAtOnce) {
-    const int wanted = std::min(kSquaresAtOnce, count - first);
-    uint16_t* squares[kSquaresAtOnce];
-    for (int i = 0; i < wanted; ++i) {
-      const uint32_t position = positions[first + i];
-      squares[i] = SquareFits(position, pitch, imagePixels) ? image + position : nullptr;
-      if (squares[i]) PrefetchSquare(squares[i], pitch);
-    }
-    const int decoded = reader.DecodeByteSquares(wanted, steps, batch);
-    TransformSquareBatch(batch, samples);
-    PackSquares(samples, squares, decoded, pitch, wide);
-    if (decoded < wanted) return DctBlocksStatus::Damaged;
-  }
-  return DctBlocksStatus::Complete;
+  return WideBatches()
+             ? PaintSquares<16>(reader, steps, wide, image, imagePixels, positions, count, pitch)
+             : PaintSquares<8>(reader, steps, wide, image, imagePixels, positions, count, pitch);
 }
 
 }  // namespace media

@@ -86,8 +86,9 @@ struct BlockSink {
 
 // Into a lane of a SquareBatch: each coded value keeps its low 8 bits as a signed byte, then
 // is multiplied by its step (natural order); the furthest position is recorded.
+template <int kSquares>
 struct ByteLaneSink {
-  int32_t* lane;  // the component's coefficient 0 of the square; positions follow 8 apart
+  int32_t* lane;  // the component's coefficient 0 of the square; positions follow kSquares apart
   const int32_t* steps;
   int reach = 0;
   inline __attribute__((always_inline)) void Dc(int32_t value) {
@@ -95,7 +96,7 @@ struct ByteLaneSink {
   }
   inline __attribute__((always_inline)) void Ac(int k, int32_t value) {
     const int n = kZigZag[k];
-    lane[n * SquareBatch::kSquares] = static_cast<int8_t>(value) * steps[n];
+    lane[n * kSquares] = static_cast<int8_t>(value) * steps[n];
     reach = k;
   }
 };
@@ -227,15 +228,16 @@ struct ComponentBlocks {
 };
 
 // The components of DecodeByteSquares: square i / 3, component i % 3.
+template <int kSquares>
 struct ByteSquareLanes {
-  SquareBatch& batch;
+  SquareBatch<kSquares>& batch;
   const QuantSteps& steps;
-  inline __attribute__((always_inline)) ByteLaneSink At(int i) {
+  inline __attribute__((always_inline)) ByteLaneSink<kSquares> At(int i) {
     const int component = i % 3;
     return {&batch.coefficients[component][0][i / 3],
             component == 0 ? steps.luma.data() : steps.chroma.data()};
   }
-  inline __attribute__((always_inline)) void Done(int i, const ByteLaneSink& sink) {
+  inline __attribute__((always_inline)) void Done(int i, const ByteLaneSink<kSquares>& sink) {
     int& reach = batch.reach[i % 3];
     reach = std::max(reach, sink.reach);
   }
@@ -251,15 +253,35 @@ MEDIA_BIT_MACHINE_COPIES int DecodeComponentBlocks(HuffmanDecoder::SymbolReader&
   return DecodeBlocks<0>(symbols, acBits, symbolsLeft, dc, dcLength, nextDc, count, sinks);
 }
 
+template <int kSquares>
+inline __attribute__((always_inline)) int DecodeSquares(HuffmanDecoder::SymbolReader& symbols,
+                                                        BitReader& acBits, uint32_t& symbolsLeft,
+                                                        const uint8_t* dc, size_t dcLength,
+                                                        size_t& nextDc, int count,
+                                                        const QuantSteps& steps,
+                                                        SquareBatch<kSquares>& batch) {
+  ByteSquareLanes<kSquares> sinks{batch, steps};
+  return DecodeBlocks<kDctPayloadPadding>(symbols, acBits, symbolsLeft, dc, dcLength, nextDc,
+                                          3 * count, sinks) /
+         3;
+}
+
 MEDIA_BIT_MACHINE_COPIES int DecodeByteCodedSquares(HuffmanDecoder::SymbolReader& symbols,
                                                     BitReader& acBits, uint32_t& symbolsLeft,
                                                     const uint8_t* dc, size_t dcLength,
                                                     size_t& nextDc, int count,
-                                                    const QuantSteps& steps, SquareBatch& batch) {
-  ByteSquareLanes sinks{batch, steps};
-  return DecodeBlocks<kDctPayloadPadding>(symbols, acBits, symbolsLeft, dc, dcLength, nextDc,
-                                          3 * count, sinks) /
-         3;
+                                                    const QuantSteps& steps,
+                                                    SquareBatch<8>& batch) {
+  return DecodeSquares(symbols, acBits, symbolsLeft, dc, dcLength, nextDc, count, steps, batch);
+}
+
+MEDIA_BIT_MACHINE_COPIES int DecodeByteCodedSquares(HuffmanDecoder::SymbolReader& symbols,
+                                                    BitReader& acBits, uint32_t& symbolsLeft,
+                                                    const uint8_t* dc, size_t dcLength,
+                                                    size_t& nextDc, int count,
+                                                    const QuantSteps& steps,
+                                                    SquareBatch<16>& batch) {
+  return DecodeSquares(symbols, acBits, symbolsLeft, dc, dcLength, nextDc, count, steps, batch);
 }
 
 }  // namespace
@@ -269,7 +291,12 @@ int DctBlockReader::DecodeComponents(int count, ComponentBlock* blocks) {
                                blocks);
 }
 
-int DctBlockReader::DecodeByteSquares(int count, const QuantSteps& steps, SquareBatch& batch) {
+int DctBlockReader::DecodeByteSquares(int count, const QuantSteps& steps, SquareBatch<8>& batch) {
+  return DecodeByteCodedSquares(symbols_, acBits_, symbolsLeft_, dc_, dcLength_, nextDc_, count,
+                                steps, batch);
+}
+
+int DctBlockReader::DecodeByteSquares(int count, const QuantSteps& steps, SquareBatch<16>& batch) {
   return DecodeByteCodedSquares(symbols_, acBits_, symbolsLeft_, dc_, dcLength_, nextDc_, count,
                                 steps, batch);
 }

@@ -169,8 +169,8 @@ namespace {
 // The transform of x[0] ... x[7] when only x[0] ... x[kInputs - 1] can be non-zero (kInputs
 // 1, 4 or 8), lane by lane, in place. A single input passes to every output unchanged: the
 // even part gives it to e0 ... e3 and every odd-part term is a product of 0.
-template <int kInputs>
-TRANSFORM_INLINE void TransformFirst(WideLanes* x) {
+template <int kInputs, typename V>
+TRANSFORM_INLINE void TransformFirst(V* x) {
   if constexpr (kInputs == 1) {
     for (int i = 1; i < 8; ++i) x[i] = x[0];
   } else {
@@ -181,20 +181,21 @@ TRANSFORM_INLINE void TransformFirst(WideLanes* x) {
 // One component of a batch whose coefficients lie in its first kRows rows and kColumns
 // columns (1, 4 or 8 each): the columns, then the rows. A single coded row gives eight equal
 // rows.
-template <int kRows, int kColumns>
-TRANSFORM_INLINE void TransformLanes(int32_t (*coefficients)[SquareBatch::kSquares],
-                                     int32_t (*samples)[SquareBatch::kSquares]) {
-  WideLanes columns[kColumns][8];
+template <int kRows, int kColumns, int kSquares>
+TRANSFORM_INLINE void TransformLanes(int32_t (*coefficients)[kSquares],
+                                     int32_t (*samples)[kSquares]) {
+  using V = typename LanesOf<kSquares>::Type;
+  V columns[kColumns][8];
   for (int c = 0; c < kColumns; ++c) {
     for (int r = 0; r < kRows; ++r) {
-      columns[c][r] = LoadLanes<WideLanes>(coefficients[r * 8 + c]);
-      StoreLanes(coefficients[r * 8 + c], WideLanes{});
+      columns[c][r] = LoadLanes<V>(coefficients[r * 8 + c]);
+      StoreLanes(coefficients[r * 8 + c], V{});
     }
     TransformFirst<kRows>(columns[c]);
   }
   constexpr int kDistinctRows = kRows == 1 ? 1 : 8;
   for (int r = 0; r < kDistinctRows; ++r) {
-    WideLanes x[8];
+    V x[8];
     for (int c = 0; c < kColumns; ++c) x[c] = columns[c][r];
     TransformFirst<kColumns>(x);
     for (int c = 0; c < 8; ++c) StoreLanes(samples[r * 8 + c], Limit(x[c]));
@@ -208,10 +209,9 @@ constexpr int ExtentClass(int extent) {
   return extent == 1 ? 1 : extent <= 4 ? 4 : 8;
 }
 
-template <int kRows>
-TRANSFORM_INLINE void TransformLanesOfRows(int columns,
-                                           int32_t (*coefficients)[SquareBatch::kSquares],
-                                           int32_t (*samples)[SquareBatch::kSquares]) {
+template <int kRows, int kSquares>
+TRANSFORM_INLINE void TransformLanesOfRows(int columns, int32_t (*coefficients)[kSquares],
+                                           int32_t (*samples)[kSquares]) {
   switch (ExtentClass(columns)) {
     case 1:
       TransformLanes<kRows, 1>(coefficients, samples);
@@ -224,13 +224,11 @@ TRANSFORM_INLINE void TransformLanesOfRows(int columns,
   }
 }
 
-}  // namespace
-
-// Cloned for machines with wide vectors; the same result on every machine. The transform of
-// the squares side by side needs no transposition, and the squares of a batch share the
-// extent of their coefficients: which way it takes is chosen once for all of them.
-MEDIA_MACHINE_COPIES void TransformSquareBatch(SquareBatch& batch, BatchSamples& samples) {
-  static_assert(sizeof(WideLanes) == SquareBatch::kSquares * sizeof(int32_t), "one square a lane");
+// The squares of a batch side by side need no transposition, and they share the extent of
+// their coefficients: which way the transform takes is chosen once for all of them.
+template <int kSquares>
+TRANSFORM_INLINE void TransformBatch(SquareBatch<kSquares>& batch,
+                                     BatchSamples<kSquares>& samples) {
   for (int k = 0; k < 3; ++k) {
     int rows = 1, columns = 1;
     for (int j = 0; j <= batch.reach[k] && j < 64; ++j) {
@@ -238,8 +236,8 @@ MEDIA_MACHINE_COPIES void TransformSquareBatch(SquareBatch& batch, BatchSamples&
       columns = std::max(columns, kZigZag[j] % 8 + 1);
     }
     batch.reach[k] = 0;
-    int32_t(*coefficients)[SquareBatch::kSquares] = batch.coefficients[k];
-    int32_t(*out)[SquareBatch::kSquares] = samples.component[k];
+    int32_t(*coefficients)[kSquares] = batch.coefficients[k];
+    int32_t(*out)[kSquares] = samples.component[k];
     switch (ExtentClass(rows)) {
       case 1:
         TransformLanesOfRows<1>(columns, coefficients, out);
@@ -251,6 +249,17 @@ MEDIA_MACHINE_COPIES void TransformSquareBatch(SquareBatch& batch, BatchSamples&
         TransformLanesOfRows<8>(columns, coefficients, out);
     }
   }
+}
+
+}  // namespace
+
+// Cloned for machines with wide vectors; the same result on every machine.
+MEDIA_MACHINE_COPIES void TransformSquareBatch(SquareBatch<8>& batch, BatchSamples<8>& samples) {
+  TransformBatch(batch, samples);
+}
+
+MEDIA_MACHINE_COPIES void TransformSquareBatch(SquareBatch<16>& batch, BatchSamples<16>& samples) {
+  TransformBatch(batch, samples);
 }
 
 }  // namespace media

@@ -18,13 +18,15 @@ void TransformPixelBlocks(ComponentBlock* blocks, int count, ColourPlanes& plane
 
 // The samples of a SquareBatch: lane i of component[k][n] is component k of square i at
 // row-major position n, limited to -128 ... 127.
+template <int kSquares>
 struct BatchSamples {
-  alignas(32) int32_t component[3][64][SquareBatch::kSquares];
+  alignas(64) int32_t component[3][64][kSquares];
 };
 
 // Transforms the squares of `batch`, all lanes at once, into `samples` as
 // TransformPixelBlocks transforms each component. Only the rows and columns that
 // batch.reach allows to hold coefficients are read; they are left all 0, and reach 0.
-void TransformSquareBatch(SquareBatch& batch, BatchSamples& samples);
+void TransformSquareBatch(SquareBatch<8>& batch, BatchSamples<8>& samples);
+void TransformSquareBatch(SquareBatch<16>& batch, BatchSamples<16>& samples);
 
 }  // namespace media

@@ -11,6 +11,18 @@ using Lanes = int32_t __attribute__((vector_size(32)));
 // Sixteen: the squares of a batch of animation frames, one a lane.
 using WideLanes = int32_t __attribute__((vector_size(64)));
 
+// The vector of kLanes lanes.
+template <int kLanes>
+struct LanesOf;
+template <>
+struct LanesOf<8> {
+  using Type = Lanes;
+};
+template <>
+struct LanesOf<16> {
+  using Type = WideLanes;
+};
+
 // The unsigned vector of the same lanes.
 template <typename V>
 struct UnsignedLanesOf;
