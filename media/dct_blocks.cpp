@@ -74,8 +74,8 @@ PACK_INLINE void ConvertColour(const BatchSamples<kLanesOf<V>>& samples, BatchPl
 template <typename V>
 PACK_INLINE V Clamp(V v) {
   const V zero = {}, top = zero + kMax;
-  v = v > zero ? v : zero;
-  return v < top ? v : top;
+  const V low = v > zero ? v : zero;
+  return low > top ? top : low;
 }
 
 // Where a channel's clamped value goes in a pixel: its bits under `keep`, shifted right by

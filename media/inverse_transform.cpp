@@ -70,8 +70,8 @@ template <typename V>
 TRANSFORM_INLINE V Limit(V v) {
   const V t = v / 16;  // toward zero
   const V low = V{} - 128, high = V{} + 127;
-  const V floor = t > low ? t : low;
-  return floor < high ? floor : high;
+  const V raised = t < low ? low : t;
+  return raised > high ? high : raised;
 }
 
 // The limited samples of a transformed block: `rows` holds its columns.
