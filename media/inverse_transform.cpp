@@ -201,7 +201,7 @@ TRANSFORM_INLINE void TransformLanes(int32_t (*coefficients)[kSquares],
     for (int c = 0; c < 8; ++c) StoreLanes(samples[r * 8 + c], Limit(x[c]));
   }
   for (int r = kDistinctRows; r < 8; ++r)
-    for (int c = 0; c < 8; ++c) StoreLanes(samples[r * 8 + c], LoadLanes<WideLanes>(samples[c]));
+    for (int c = 0; c < 8; ++c) StoreLanes(samples[r * 8 + c], LoadLanes<V>(samples[c]));
 }
 
 // 1, 4 or 8: the fewest of those that holds `extent`.
