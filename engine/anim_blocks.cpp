@@ -52,6 +52,7 @@ bool Engine::showNextAnimFrame(AnimBlock& block) {
 
 void Engine::endAnimBlock(AnimBlock& block) {
   block.playing = false;
+  media::CloseAnimationBlock(block.position);
   SetVariable(block.variable.c_str(), block.value);
 }
 
@@ -92,5 +93,9 @@ void Engine::StopAnimBlock(const char* name, int flag) {
   const int index = findAnimBlock(name);
   if (index < 0) return;
   // With the flag set the block goes on playing.
-  if (!flag) animBlocks_[static_cast<size_t>(index)].playing = false;
+  if (!flag) {
+    AnimBlock& block = animBlocks_[static_cast<size_t>(index)];
+    block.playing = false;
+    media::CloseAnimationBlock(block.position);
+  }
 }

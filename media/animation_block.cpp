@@ -13,6 +13,10 @@ namespace {
 
 constexpr uint32_t kHead = chunkId("HEAD"), kBlock = chunkId("ANWP"), kFrame = chunkId("FRAM"),
                    kJump = chunkId("JUMP");
+// A "JUMP" chunk's header and target.
+constexpr uint32_t kJumpBytes = 12;
+// The largest block held in memory; a larger one plays from its stream.
+constexpr uint32_t kMostHeldBytes = 32u << 20;
 
 uint32_t ReadLe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -34,6 +38,68 @@ bool OpenWarpFile(Stream& stream) {
   if (readChunkHeader(stream, id, size) && id == kHead) return true;
   stream.close();
   return false;
+}
+
+// A held block's bytes as a stream with the file's offsets: reads end at the end of the
+// bytes as at the end of a file, and a move past it stops there.
+class HeldBlockStream final : public Stream {
+ public:
+  explicit HeldBlockStream(const AnimBlockBytes& held) : held_(held) {}
+  bool open(unsigned) override {
+    position_ = held_.start;
+    return true;
+  }
+  void close() override {}
+  uint32_t size() override { return end(); }
+  uint32_t tell() override { return position_; }
+  void setPosition(uint32_t offset) override {
+    if (offset < end()) position_ = offset;
+  }
+  uint32_t read(void* buffer, uint32_t count) override {
+    if (!buffer || position_ < held_.start || position_ >= end()) return 0;
+    const uint32_t n = std::min(count, end() - position_);
+    std::memcpy(buffer, held_.bytes.data() + (position_ - held_.start), n);
+    position_ += n;
+    return n;
+  }
+  uint32_t write(const void*, uint32_t) override { return 0; }
+  uint32_t seek(int32_t offset, int origin) override {
+    if (origin == SeekBegin) position_ = static_cast<uint32_t>(offset);
+    if (origin == SeekEnd) position_ = end() - static_cast<uint32_t>(offset);
+    if (origin == SeekCurrent) position_ += static_cast<uint32_t>(offset);
+    if (position_ > end()) position_ = end();
+    return position_;
+  }
+
+ private:
+  uint32_t end() const { return held_.start + static_cast<uint32_t>(held_.bytes.size()); }
+
+  const AnimBlockBytes& held_;
+  uint32_t position_ = 0;
+};
+
+// Reads into `position` the chunks that playing the block can reach, from where the stream
+// stands (its first frame): up to its frameCount-th "FRAM" chunk (all that follows when the
+// count is not positive or the file ends first), then a "JUMP" chunk's worth. Holds nothing
+// when that is more than kMostHeldBytes.
+void HoldBlockBytes(Stream& stream, AnimPlayPosition& position) {
+  position.blockBytes = {};
+  const uint32_t start = stream.tell();
+  int32_t frames = 0;
+  while (position.frameCount <= 0 || frames < position.frameCount) {
+    uint32_t id, size;
+    peekChunk(stream, id, size);
+    if (id == 0) break;
+    frames += id == kFrame;
+    skipChunk(stream);
+    if (stream.tell() - start > kMostHeldBytes) return;
+  }
+  const uint64_t reach = std::min<uint64_t>(uint64_t{stream.tell()} + kJumpBytes, stream.size());
+  if (reach <= start || reach - start > kMostHeldBytes) return;
+  std::vector<uint8_t> bytes(static_cast<size_t>(reach - start));
+  stream.seek(static_cast<int32_t>(start), SeekBegin);
+  bytes.resize(stream.read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+  position.blockBytes = {start, std::move(bytes)};
 }
 
 // Moves to the chunk after the one at `position` and makes that the next chunk to read.
@@ -134,6 +200,7 @@ bool OpenAnimationBlock(Stream& stream, const char* name, AnimPlayPosition& posi
         position.frameCount = frameCount;
         position.frameIndex = 0;
         position.firstFramePosition = position.framePosition = static_cast<int32_t>(stream.tell());
+        HoldBlockBytes(stream, position);
         stream.close();
         return true;
       }
@@ -144,8 +211,14 @@ bool OpenAnimationBlock(Stream& stream, const char* name, AnimPlayPosition& posi
   return false;
 }
 
-bool DecodeNextAnimationFrame(Stream& stream, AnimPlayPosition& position, uint16_t* image,
+void CloseAnimationBlock(AnimPlayPosition& position) {
+  position.blockBytes = {};
+}
+
+bool DecodeNextAnimationFrame(Stream& file, AnimPlayPosition& position, uint16_t* image,
                               size_t imagePixels, int pitch, int pixelBits) {
+  HeldBlockStream held(position.blockBytes);
+  Stream& stream = position.blockBytes.bytes.empty() ? file : held;
   if (!stream.open(ModeRead)) return false;
   stream.seek(position.framePosition, SeekBegin);
   uint32_t id, size;

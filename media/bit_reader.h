@@ -35,13 +35,10 @@ class BitReader {
     return true;
   }
 
-  // The bytes of input not yet loaded.
-  size_t BytesAhead() const { return length_ - next_; }
-
   // The reader's place as plain values for an unchecked loop, which keeps them in
   // registers: every Refill needs 8 bytes of input at `next`, which the loop makes sure of
-  // beforehand with BytesAhead. Borrow hands it out, Return takes it back with the bits
-  // it used; the reader is not used in between.
+  // beforehand with Loadable. Borrow hands it out, Return takes it back with the bits it
+  // used (all inside the stream: see Holds); the reader is not used in between.
   struct Window {
     const uint8_t* next;  // next byte to load
     uint64_t buffer;      // loaded bits, next bit in bit 0
@@ -67,6 +64,17 @@ class BitReader {
     }
   };
   MEDIA_BITS_INLINE Window Borrow() const { return {data_ + next_, buffer_, count_}; }
+  // Whether `bytes` bytes may be loaded from the window's next byte on, when `padding` bytes
+  // past the end of the stream can be read too.
+  MEDIA_BITS_INLINE bool Loadable(const Window& window, size_t bytes, size_t padding) const {
+    return static_cast<size_t>(window.next - data_) + bytes <= length_ + padding;
+  }
+  // Whether the bits the window has consumed all lie inside the stream (a window may have
+  // loaded bytes past its end, to be read as bits that do not exist).
+  MEDIA_BITS_INLINE bool Holds(const Window& window) const {
+    return static_cast<size_t>(window.next - data_) * 8 <=
+           length_ * 8 + static_cast<size_t>(window.count);
+  }
   MEDIA_BITS_INLINE void Return(const Window& window) {
     const size_t next = static_cast<size_t>(window.next - data_);
     bitsLeft_ -=
@@ -102,7 +110,7 @@ class BitReader {
 
   // Tops the buffer up to at least 56 bits while input remains.
   MEDIA_BITS_INLINE void Refill() {
-    if (length_ - next_ >= 8) {
+    if (next_ + 8 <= length_) {
       Window window = Borrow();
       window.Refill();
       Return(window);
@@ -112,7 +120,8 @@ class BitReader {
       buffer_ |= MirrorBytes(data_[next_++]) << count_;
       count_ += 8;
     }
-    // Past the end the buffer holds zeros; bitsLeft_ guards every read.
+    // Past the end the buffer holds zeros, or bytes a window loaded from beyond the stream;
+    // bitsLeft_ guards every read.
     if (next_ >= length_ && count_ < 56) count_ = 56;
   }
 

@@ -59,24 +59,54 @@ constexpr int kLongestAcField = 15;
 // The fast path takes codes of up to this many bits (a whole code in one refilled buffer).
 constexpr int kLongestFastCode = 56;
 constexpr uint32_t kMostBlockSymbols = 63;
+static_assert(kMostBlockSymbols * kLongestFastCode / 8 + 16 <= kDctPayloadPadding &&
+                  kBlockAcBytes <= kDctPayloadPadding,
+              "a block that starts inside its streams loads no more than the padding past them");
 
-// The coefficient at zig-zag position k from its coded field of `size` bits: a value whose
-// top bit is 0 is negative, bits - (2^size - 1); then times its step. Without a branch: the
-// sign of a coefficient is as good as random, so a branch on it would mostly be guessed
-// wrong. A field of no bits is 0.
-inline __attribute__((always_inline)) void StoreCoefficient(int k, uint32_t bits, int size,
-                                                            ComponentBlock& block) {
+// The coded value of a field of `size` bits: a value whose top bit is 0 is negative,
+// bits - (2^size - 1). Without a branch: the sign of a coefficient is as good as random, so a
+// branch on it would mostly be guessed wrong. A field of no bits is 0.
+inline __attribute__((always_inline)) int32_t CodedValue(uint32_t bits, int size) {
   const int32_t span = static_cast<int32_t>((1u << size) - 1);
   const int32_t negative = (static_cast<int32_t>(bits) - ((span + 1) >> 1)) >> 31;
-  block.coefficients[kZigZag[k]] =
-      (static_cast<int32_t>(bits) - (negative & span)) * block.steps[k];
+  return static_cast<int32_t>(bits) - (negative & span);
 }
+
+// Where the coefficients of one component block go. Ac(k, value) is called in ascending k.
+// Into a ComponentBlock: each coded value times its step.
+struct BlockSink {
+  ComponentBlock& block;
+  inline __attribute__((always_inline)) void Dc(int32_t value) {
+    block.coefficients[0] = value * block.steps[0];
+  }
+  inline __attribute__((always_inline)) void Ac(int k, int32_t value) {
+    block.coefficients[kZigZag[k]] = value * block.steps[k];
+  }
+};
+
+// Into a lane of a SquareBatch: each coded value keeps its low 8 bits as a signed byte, then
+// is multiplied by its step (natural order); the furthest position is recorded.
+template <int kSquares>
+struct ByteLaneSink {
+  int32_t* lane;  // the component's coefficient 0 of the square; positions follow kSquares apart
+  const int32_t* steps;
+  int reach = 0;
+  inline __attribute__((always_inline)) void Dc(int32_t value) {
+    lane[0] = static_cast<int8_t>(value) * steps[0];
+  }
+  inline __attribute__((always_inline)) void Ac(int k, int32_t value) {
+    const int n = kZigZag[k];
+    lane[n * kSquares] = static_cast<int8_t>(value) * steps[n];
+    reach = k;
+  }
+};
 
 // The AC coefficients of one block, every read checked against the end of its stream.
 // Returns false at an inconsistency. Inlined into each machine's copy of the caller.
+template <typename Sink>
 inline __attribute__((always_inline)) bool DecodeAcChecked(HuffmanDecoder::SymbolReader& symbols,
                                                            uint32_t& symbolsLeft, BitReader& acBits,
-                                                           ComponentBlock& block) {
+                                                           Sink& sink) {
   // Sixteen zeros (0xF0) need no case of their own: fifteen zeros and a coefficient of no
   // bits, which is 0, advance the same and pass coefficient 63 at the same point.
   int k = 1;
@@ -91,19 +121,19 @@ inline __attribute__((always_inline)) bool DecodeAcChecked(HuffmanDecoder::Symbo
     const int size = symbol & 15;
     uint32_t bits;
     if (!acBits.read(size, bits)) return false;
-    StoreCoefficient(k, bits, size, block);
+    sink.Ac(k, CodedValue(bits, size));
     ++k;
   }
   return true;
 }
 
 // The AC coefficients of one block without checks, on windows of the two streams, for a
-// block whose worst case fits (see FastBlocks).
+// block whose worst case the streams can load (see DecodeBlocks).
+template <typename Sink>
 inline __attribute__((always_inline)) bool DecodeAcFast(const HuffmanDecoder::SymbolReader& symbols,
                                                         BitReader::Window& codes, int longestCode,
                                                         uint32_t& symbolsLeft,
-                                                        BitReader::Window& acBits,
-                                                        ComponentBlock& block) {
+                                                        BitReader::Window& acBits, Sink& sink) {
   int k = 1;
   for (;;) {
     --symbolsLeft;
@@ -115,66 +145,72 @@ inline __attribute__((always_inline)) bool DecodeAcFast(const HuffmanDecoder::Sy
     if ((k > 63) | (symbol == kEndOfStreamSymbol)) return false;
     const int size = symbol & 15;
     if (acBits.count < kLongestAcField) acBits.Refill();
-    StoreCoefficient(k, acBits.Take(size), size, block);
+    sink.Ac(k, CodedValue(acBits.Take(size), size));
     if (++k == 64) break;
   }
   return true;
 }
 
-// How many of the next `count` blocks may take the fast path: as many as the streams hold
-// the worst case of. Each block uses at most its worst case, so every block of such a run
-// would also pass the test on its own.
-inline __attribute__((always_inline)) int FastBlocks(const HuffmanDecoder::SymbolReader& symbols,
-                                                     uint32_t symbolsLeft, const BitReader& acBits,
-                                                     size_t dcLeft, int count) {
-  // Before a block's last refill fewer than 63 codes' worth of bits are loaded.
-  const int longest = symbols.longestCode();
-  if (longest > kLongestFastCode) return 0;
-  const size_t codeBytes = kMostBlockSymbols * static_cast<size_t>(longest) / 8 + 16;
-  const size_t fit = std::min(
-      {static_cast<size_t>(count), dcLeft, static_cast<size_t>(symbolsLeft / kMostBlockSymbols),
-       acBits.BytesAhead() / kBlockAcBytes, symbols.bits().BytesAhead() / codeBytes});
-  return static_cast<int>(fit);
+inline __attribute__((always_inline)) int32_t DcValue(uint8_t coded) {
+  return static_cast<int8_t>(kMirroredByte[coded]);
 }
 
-inline __attribute__((always_inline)) int32_t DcCoefficient(uint8_t coded, int32_t step) {
-  return static_cast<int8_t>(kMirroredByte[coded]) * step;
-}
-
-// The work of DctBlockReader::DecodeComponents on the reader's state. A free function, so
-// that every compiler makes its machine copies.
-MEDIA_BIT_MACHINE_COPIES int DecodeBlocks(HuffmanDecoder::SymbolReader& symbolsState,
-                                          BitReader& acBitsState, uint32_t& symbolsLeftState,
-                                          const uint8_t* dc, size_t dcLength, size_t& nextDc,
-                                          int count, ComponentBlock* blocks) {
+// The work of the DctBlockReader's decoding on the reader's state: `count` component blocks,
+// block i into sinks.At(i), which hands back its sink to sinks.Done(i, sink). Returns the
+// number decoded before the first inconsistency. kPadding bytes past the end of the payload
+// can be read.
+template <size_t kPadding, typename Sinks>
+inline __attribute__((always_inline)) int DecodeBlocks(HuffmanDecoder::SymbolReader& symbolsState,
+                                                       BitReader& acBitsState,
+                                                       uint32_t& symbolsLeftState,
+                                                       const uint8_t* dc, size_t dcLength,
+                                                       size_t& nextDc, int count, Sinks& sinks) {
   // Working copies, so that the loops keep them in registers.
   HuffmanDecoder::SymbolReader symbols = symbolsState;
   BitReader acBits = acBitsState;
   uint32_t symbolsLeft = symbolsLeftState;
   int decoded = 0;
   bool consistent = true;
+  // Before its last refill a block has loaded fewer than 63 codes' worth of bits.
+  const int longest = symbols.longestCode();
+  const size_t codeBytes = kMostBlockSymbols * static_cast<size_t>(longest) / 8 + 16;
   while (decoded < count && consistent) {
-    // Without checks as many blocks as the streams hold the worst case of; near the ends of
-    // the streams one block at a time, checked where it must be.
-    const int run = FastBlocks(symbols, symbolsLeft, acBits, dcLength - nextDc, count - decoded);
-    if (run > 0) {
+    // Without checks every block whose worst case the streams (with the padding) can load;
+    // near their ends one block at a time, checked where it must be.
+    if (longest <= kLongestFastCode) {
       BitReader::Window codes = symbols.bits().Borrow(), ac = acBits.Borrow();
-      const int longest = symbols.longestCode();
-      for (const int end = decoded + run; decoded < end; ++decoded) {
-        ComponentBlock& block = blocks[decoded];
-        block.coefficients[0] = DcCoefficient(dc[nextDc++], block.steps[0]);
-        consistent = DecodeAcFast(symbols, codes, longest, symbolsLeft, ac, block);
+      while (decoded < count && symbolsLeft >= kMostBlockSymbols && nextDc < dcLength &&
+             symbols.bits().Loadable(codes, codeBytes, kPadding) &&
+             acBits.Loadable(ac, kBlockAcBytes, kPadding)) {
+        const BitReader::Window codesBefore = codes, acBefore = ac;
+        const uint32_t symbolsBefore = symbolsLeft;
+        auto sink = sinks.At(decoded);
+        sink.Dc(DcValue(dc[nextDc]));
+        const bool intact = DecodeAcFast(symbols, codes, longest, symbolsLeft, ac, sink);
+        sinks.Done(decoded, sink);
+        if (kPadding > 0 && !(symbols.bits().Holds(codes) && acBits.Holds(ac))) {
+          // It read past the end of a stream, into the padding: decoded again with checks.
+          codes = codesBefore;
+          ac = acBefore;
+          symbolsLeft = symbolsBefore;
+          break;
+        }
+        ++nextDc;
+        consistent = intact;
         if (!consistent) break;
+        ++decoded;
       }
       symbols.bits().Return(codes);
       acBits.Return(ac);
-    } else {
-      ComponentBlock& block = blocks[decoded];
+    }
+    if (decoded < count && consistent) {
+      auto sink = sinks.At(decoded);
       consistent = nextDc < dcLength;
       if (consistent) {
-        block.coefficients[0] = DcCoefficient(dc[nextDc++], block.steps[0]);
-        consistent = DecodeAcChecked(symbols, symbolsLeft, acBits, block);
+        sink.Dc(DcValue(dc[nextDc++]));
+        consistent = DecodeAcChecked(symbols, symbolsLeft, acBits, sink);
       }
+      sinks.Done(decoded, sink);
       if (consistent) ++decoded;
     }
   }
@@ -184,10 +220,85 @@ MEDIA_BIT_MACHINE_COPIES int DecodeBlocks(HuffmanDecoder::SymbolReader& symbolsS
   return decoded;
 }
 
+// The component blocks of DecodeComponents, one after the other.
+struct ComponentBlocks {
+  ComponentBlock* blocks;
+  inline __attribute__((always_inline)) BlockSink At(int i) { return {blocks[i]}; }
+  inline __attribute__((always_inline)) void Done(int, const BlockSink&) {}
+};
+
+// The components of DecodeByteSquares: square i / 3, component i % 3.
+template <int kSquares>
+struct ByteSquareLanes {
+  SquareBatch<kSquares>& batch;
+  const QuantSteps& steps;
+  inline __attribute__((always_inline)) ByteLaneSink<kSquares> At(int i) {
+    const int component = i % 3;
+    return {&batch.coefficients[component][0][i / 3],
+            component == 0 ? steps.luma.data() : steps.chroma.data()};
+  }
+  inline __attribute__((always_inline)) void Done(int i, const ByteLaneSink<kSquares>& sink) {
+    int& reach = batch.reach[i % 3];
+    reach = std::max(reach, sink.reach);
+  }
+};
+
+// Free functions, so that every compiler makes their machine copies.
+MEDIA_BIT_MACHINE_COPIES int DecodeComponentBlocks(HuffmanDecoder::SymbolReader& symbols,
+                                                   BitReader& acBits, uint32_t& symbolsLeft,
+                                                   const uint8_t* dc, size_t dcLength,
+                                                   size_t& nextDc, int count,
+                                                   ComponentBlock* blocks) {
+  ComponentBlocks sinks{blocks};
+  return DecodeBlocks<0>(symbols, acBits, symbolsLeft, dc, dcLength, nextDc, count, sinks);
+}
+
+template <int kSquares>
+inline __attribute__((always_inline)) int DecodeSquares(HuffmanDecoder::SymbolReader& symbols,
+                                                        BitReader& acBits, uint32_t& symbolsLeft,
+                                                        const uint8_t* dc, size_t dcLength,
+                                                        size_t& nextDc, int count,
+                                                        const QuantSteps& steps,
+                                                        SquareBatch<kSquares>& batch) {
+  ByteSquareLanes<kSquares> sinks{batch, steps};
+  return DecodeBlocks<kDctPayloadPadding>(symbols, acBits, symbolsLeft, dc, dcLength, nextDc,
+                                          3 * count, sinks) /
+         3;
+}
+
+MEDIA_BIT_MACHINE_COPIES int DecodeByteCodedSquares(HuffmanDecoder::SymbolReader& symbols,
+                                                    BitReader& acBits, uint32_t& symbolsLeft,
+                                                    const uint8_t* dc, size_t dcLength,
+                                                    size_t& nextDc, int count,
+                                                    const QuantSteps& steps,
+                                                    SquareBatch<8>& batch) {
+  return DecodeSquares(symbols, acBits, symbolsLeft, dc, dcLength, nextDc, count, steps, batch);
+}
+
+MEDIA_BIT_MACHINE_COPIES int DecodeByteCodedSquares(HuffmanDecoder::SymbolReader& symbols,
+                                                    BitReader& acBits, uint32_t& symbolsLeft,
+                                                    const uint8_t* dc, size_t dcLength,
+                                                    size_t& nextDc, int count,
+                                                    const QuantSteps& steps,
+                                                    SquareBatch<16>& batch) {
+  return DecodeSquares(symbols, acBits, symbolsLeft, dc, dcLength, nextDc, count, steps, batch);
+}
+
 }  // namespace
 
 int DctBlockReader::DecodeComponents(int count, ComponentBlock* blocks) {
-  return DecodeBlocks(symbols_, acBits_, symbolsLeft_, dc_, dcLength_, nextDc_, count, blocks);
+  return DecodeComponentBlocks(symbols_, acBits_, symbolsLeft_, dc_, dcLength_, nextDc_, count,
+                               blocks);
+}
+
+int DctBlockReader::DecodeByteSquares(int count, const QuantSteps& steps, SquareBatch<8>& batch) {
+  return DecodeByteCodedSquares(symbols_, acBits_, symbolsLeft_, dc_, dcLength_, nextDc_, count,
+                                steps, batch);
+}
+
+int DctBlockReader::DecodeByteSquares(int count, const QuantSteps& steps, SquareBatch<16>& batch) {
+  return DecodeByteCodedSquares(symbols_, acBits_, symbolsLeft_, dc_, dcLength_, nextDc_, count,
+                                steps, batch);
 }
 
 }  // namespace media

@@ -14,9 +14,13 @@
 #include <cstdint>
 
 #include "media/bit_reader.h"
+#include "media/dct_quant.h"
 #include "media/huffman_decoder.h"
 
 namespace media {
+
+// Readable bytes that DctBlockReader::DecodeByteSquares needs past the end of a payload.
+constexpr size_t kDctPayloadPadding = 512;
 
 struct DctPayload {
   const uint8_t* huffman = nullptr;
@@ -40,6 +44,18 @@ struct ComponentBlock {
   std::array<int32_t, 64> steps;         // zig-zag order
 };
 
+// Up to kLanes squares' coefficients side by side (8 or 16, the lanes of a vector), for the
+// transforms that work on all of them at once: lane i of coefficients[k][n] is component k
+// (luma, first chroma, second chroma) of square i at natural position n.
+template <int kLanes>
+struct SquareBatch {
+  static constexpr int kSquares = kLanes;
+  alignas(64) int32_t coefficients[3][64][kSquares];
+  // Per component, the furthest zig-zag position coded in any square since it was last 0
+  // (the coefficients past it are 0).
+  int reach[3];
+};
+
 // Reads component blocks from the Huffman-coded symbols and the two bit streams.
 class DctBlockReader {
  public:
@@ -59,6 +75,15 @@ class DctBlockReader {
   // more symbols than the limit inside a block, or a run that passes coefficient 63. What
   // the block at the inconsistency holds is undefined.
   int DecodeComponents(int count, ComponentBlock* blocks);
+
+  // Decodes the next `count` squares (<= kSquares; luma, first chroma, second chroma each)
+  // into lanes 0 ... count - 1 of `batch` (their coefficients all 0 on entry).
+  // Each coded value keeps only its low 8 bits, as a signed byte, and is then multiplied by
+  // its step (natural order). Returns how many squares were decoded before the first
+  // inconsistency, as DecodeComponents does; batch.reach covers every coefficient written.
+  // The payload must be followed by kDctPayloadPadding readable bytes.
+  int DecodeByteSquares(int count, const QuantSteps& steps, SquareBatch<8>& batch);
+  int DecodeByteSquares(int count, const QuantSteps& steps, SquareBatch<16>& batch);
 
  private:
   HuffmanDecoder::SymbolReader symbols_;

@@ -7,51 +7,43 @@ namespace media {
 namespace {
 
 constexpr int kNodeCount = 514;
-constexpr int kSentinel = 513;
-constexpr int32_t kSentinelCount = 0x7FFFFFFF;
 
 }  // namespace
 
+// The rule merges the two live nodes of smallest count, a tie going to the lower node: the
+// two smallest in the order of (count, node). Merged counts never decrease and merged nodes
+// are numbered upwards, so the merged nodes come in that order by themselves; with the
+// leaves sorted once, the two smallest are always at the fronts of the two queues.
 HuffmanTree BuildHuffmanTree(const std::array<uint8_t, 256>& counts) {
   std::array<int32_t, kNodeCount> count{};
   for (int i = 0; i < 256; ++i) count[i] = counts[i];
   count[kEndOfStreamSymbol] = 1;
-  count[kSentinel] = kSentinelCount;
-  // The nodes whose count is not 0, in ascending order: the only ones a scan of all nodes
-  // below `next` would look at. A merged node is the highest so far, so it goes last.
-  std::array<uint16_t, kNodeCount> live;
-  int liveCount = 0;
+  const auto before = [&](int a, int b) {
+    return count[a] < count[b] || (count[a] == count[b] && a < b);
+  };
+  std::array<uint16_t, kEndOfStreamSymbol + 1> leaves;
+  int leafCount = 0;
   for (int node = 0; node <= kEndOfStreamSymbol; ++node)
-    if (count[node] != 0) live[liveCount++] = static_cast<uint16_t>(node);
+    if (count[node] != 0) leaves[leafCount++] = static_cast<uint16_t>(node);
+  std::sort(leaves.begin(), leaves.begin() + leafCount, before);
 
   HuffmanTree tree;
-  for (int next = kEndOfStreamSymbol + 1; next < kSentinel; ++next) {
-    int smallest = kSentinel, second = kSentinel;
-    for (int i = 0; i < liveCount; ++i) {
-      const int node = live[i];
-      if (count[node] < count[smallest]) {
-        second = smallest;
-        smallest = node;
-      } else if (count[node] < count[second]) {
-        second = node;
-      }
-    }
-    if (second == kSentinel) {
+  int leaf = 0, merged = kEndOfStreamSymbol + 1, next = kEndOfStreamSymbol + 1;
+  // The smallest live node left: the front leaf or the front merged node.
+  const auto take = [&]() -> int {
+    if (leaf < leafCount && (merged == next || before(leaves[leaf], merged))) return leaves[leaf++];
+    return merged < next ? merged++ : -1;
+  };
+  for (;;) {
+    const int smallest = take(), second = take();
+    if (second < 0) {
       tree.root = next - 1;
       return tree;
     }
     count[next] = count[smallest] + count[second];
     tree.child[next] = {static_cast<uint16_t>(smallest), static_cast<uint16_t>(second)};
-    count[smallest] = count[second] = 0;
-    liveCount = static_cast<int>(
-        std::remove_if(live.begin(), live.begin() + liveCount,
-                       [&](uint16_t node) { return node == smallest || node == second; }) -
-        live.begin());
-    live[liveCount++] = static_cast<uint16_t>(next);
+    ++next;
   }
-  // 257 leaves need at most 256 merges, so the loop always ends by the rule above.
-  tree.root = kSentinel - 1;
-  return tree;
 }
 
 size_t ReadHuffmanCounts(const uint8_t* block, size_t length, std::array<uint8_t, 256>& counts) {

@@ -3,6 +3,9 @@
 // a vector of eight lanes holds one row.
 #include "media/inverse_transform.h"
 
+#include <algorithm>
+
+#include "media/dct_tables.h"
 #include "media/machine_copies.h"
 #include "media/strip_diagonals.h"
 #include "media/vector_lanes.h"
@@ -12,7 +15,6 @@ namespace media {
 namespace {
 
 using Row = Lanes;
-using UnsignedRow = uint32_t __attribute__((vector_size(32)));
 
 #define TRANSFORM_INLINE inline __attribute__((always_inline))
 
@@ -26,32 +28,33 @@ constexpr Multiplier K1{1, 27146}, K2{1, 55559}, K3{1, 5400}, K4{2, 40182};
 
 // x * K >> 16 (flooring) kept to 32 bits, without a 64-bit product: with
 // x = xh * 65536 + xl, the product shifted is x * high + xh * low + (xl * low >> 16).
-TRANSFORM_INLINE Row Mul(Row x, Multiplier k) {
-  const UnsignedRow low =
-      (reinterpret_cast<UnsignedRow&>(x) & 0xFFFFu) * static_cast<uint32_t>(k.low) >> 16;
-  return x * k.high + (x >> 16) * k.low + reinterpret_cast<const Row&>(low);
+template <typename V>
+TRANSFORM_INLINE V Mul(V x, Multiplier k) {
+  using Unsigned = typename UnsignedLanesOf<V>::Type;
+  const Unsigned low = ((Unsigned)x & 0xFFFFu) * static_cast<uint32_t>(k.low) >> 16;
+  return x * k.high + (x >> 16) * k.low + (V)low;
 }
 
 // The one-dimensional transform of x[0] ... x[7], lane by lane, in place. kUpperHalf: x[4]
 // ... x[7] are known to be 0 and are not read; leaving out their terms (additions of 0 and
 // products of 0) gives the same values.
-template <bool kUpperHalf>
-TRANSFORM_INLINE void Transform8(Row* x) {
-  const Row zero = {};
-  const Row x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3];
-  const Row x4 = kUpperHalf ? zero : x[4], x5 = kUpperHalf ? zero : x[5];
-  const Row x6 = kUpperHalf ? zero : x[6], x7 = kUpperHalf ? zero : x[7];
+template <bool kUpperHalf, typename V>
+TRANSFORM_INLINE void Transform8(V* x) {
+  const V zero = {};
+  const V x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3];
+  const V x4 = kUpperHalf ? zero : x[4], x5 = kUpperHalf ? zero : x[5];
+  const V x6 = kUpperHalf ? zero : x[6], x7 = kUpperHalf ? zero : x[7];
   // even part
-  const Row t10 = x0 + x4, t11 = x0 - x4, t13 = x2 + x6;
-  const Row t12 = Mul(x2 - x6, K1) - t13;
-  const Row e0 = t10 + t13, e3 = t10 - t13, e1 = t11 + t12, e2 = t11 - t12;
+  const V t10 = x0 + x4, t11 = x0 - x4, t13 = x2 + x6;
+  const V t12 = Mul(x2 - x6, K1) - t13;
+  const V e0 = t10 + t13, e3 = t10 - t13, e1 = t11 + t12, e2 = t11 - t12;
   // odd part
-  const Row z13 = x5 + x3, z10 = x5 - x3, z11 = x1 + x7, z12 = x1 - x7;
-  const Row o7 = z11 + z13;
-  const Row z5 = Mul(z12 + z10, K2);
-  const Row o6 = Mul(x3 - x5, K4) + z5 - o7;
-  const Row o5 = Mul(z11 - z13, K1) - o6;
-  const Row o4 = Mul(z12, K3) - z5 + o5;
+  const V z13 = x5 + x3, z10 = x5 - x3, z11 = x1 + x7, z12 = x1 - x7;
+  const V o7 = z11 + z13;
+  const V z5 = Mul(z12 + z10, K2);
+  const V o6 = Mul(x3 - x5, K4) + z5 - o7;
+  const V o5 = Mul(z11 - z13, K1) - o6;
+  const V o4 = Mul(z12, K3) - z5 + o5;
   x[0] = e0 + o7;
   x[7] = e0 - o7;
   x[1] = e1 + o6;
@@ -63,11 +66,12 @@ TRANSFORM_INLINE void Transform8(Row* x) {
 }
 
 // clamp(trunc(v / 16), -128, 127) for every lane.
-TRANSFORM_INLINE Row Limit(Row v) {
-  const Row t = v / 16;  // toward zero
-  const Row low = Row{} - 128, high = Row{} + 127;
-  const Row floor = t > low ? t : low;
-  return floor < high ? floor : high;
+template <typename V>
+TRANSFORM_INLINE V Limit(V v) {
+  const V t = v / 16;  // toward zero
+  const V low = V{} - 128, high = V{} + 127;
+  const V raised = t < low ? low : t;
+  return raised > high ? high : raised;
 }
 
 // The limited samples of a transformed block: `rows` holds its columns.
@@ -160,11 +164,102 @@ MEDIA_MACHINE_COPIES void TransformPixelBlocks(ComponentBlock* blocks, int count
   });
 }
 
-MEDIA_MACHINE_COPIES void TransformSquares(ComponentBlock* blocks, int count,
-                                           SquareSamples* samples) {
-  TransformBlocks(blocks, count, [&](int i, int component, const Row* columns) {
-    StoreRows(samples[i].component[component], columns);
-  });
+namespace {
+
+// The transform of x[0] ... x[7] when only x[0] ... x[kInputs - 1] can be non-zero (kInputs
+// 1, 4 or 8), lane by lane, in place. A single input passes to every output unchanged: the
+// even part gives it to e0 ... e3 and every odd-part term is a product of 0.
+template <int kInputs, typename V>
+TRANSFORM_INLINE void TransformFirst(V* x) {
+  if constexpr (kInputs == 1) {
+    for (int i = 1; i < 8; ++i) x[i] = x[0];
+  } else {
+    Transform8<kInputs == 4>(x);
+  }
+}
+
+// One component of a batch whose coefficients lie in its first kRows rows and kColumns
+// columns (1, 4 or 8 each): the columns, then the rows. A single coded row gives eight equal
+// rows.
+template <int kRows, int kColumns, int kSquares>
+TRANSFORM_INLINE void TransformLanes(int32_t (*coefficients)[kSquares],
+                                     int32_t (*samples)[kSquares]) {
+  using V = typename LanesOf<kSquares>::Type;
+  V columns[kColumns][8];
+  for (int c = 0; c < kColumns; ++c) {
+    for (int r = 0; r < kRows; ++r) {
+      columns[c][r] = LoadLanes<V>(coefficients[r * 8 + c]);
+      StoreLanes(coefficients[r * 8 + c], V{});
+    }
+    TransformFirst<kRows>(columns[c]);
+  }
+  constexpr int kDistinctRows = kRows == 1 ? 1 : 8;
+  for (int r = 0; r < kDistinctRows; ++r) {
+    V x[8];
+    for (int c = 0; c < kColumns; ++c) x[c] = columns[c][r];
+    TransformFirst<kColumns>(x);
+    for (int c = 0; c < 8; ++c) StoreLanes(samples[r * 8 + c], Limit(x[c]));
+  }
+  for (int r = kDistinctRows; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) StoreLanes(samples[r * 8 + c], LoadLanes<V>(samples[c]));
+}
+
+// 1, 4 or 8: the fewest of those that holds `extent`.
+constexpr int ExtentClass(int extent) {
+  return extent == 1 ? 1 : extent <= 4 ? 4 : 8;
+}
+
+template <int kRows, int kSquares>
+TRANSFORM_INLINE void TransformLanesOfRows(int columns, int32_t (*coefficients)[kSquares],
+                                           int32_t (*samples)[kSquares]) {
+  switch (ExtentClass(columns)) {
+    case 1:
+      TransformLanes<kRows, 1>(coefficients, samples);
+      break;
+    case 4:
+      TransformLanes<kRows, 4>(coefficients, samples);
+      break;
+    default:
+      TransformLanes<kRows, 8>(coefficients, samples);
+  }
+}
+
+// The squares of a batch side by side need no transposition, and they share the extent of
+// their coefficients: which way the transform takes is chosen once for all of them.
+template <int kSquares>
+TRANSFORM_INLINE void TransformBatch(SquareBatch<kSquares>& batch,
+                                     BatchSamples<kSquares>& samples) {
+  for (int k = 0; k < 3; ++k) {
+    int rows = 1, columns = 1;
+    for (int j = 0; j <= batch.reach[k] && j < 64; ++j) {
+      rows = std::max(rows, kZigZag[j] / 8 + 1);
+      columns = std::max(columns, kZigZag[j] % 8 + 1);
+    }
+    batch.reach[k] = 0;
+    int32_t(*coefficients)[kSquares] = batch.coefficients[k];
+    int32_t(*out)[kSquares] = samples.component[k];
+    switch (ExtentClass(rows)) {
+      case 1:
+        TransformLanesOfRows<1>(columns, coefficients, out);
+        break;
+      case 4:
+        TransformLanesOfRows<4>(columns, coefficients, out);
+        break;
+      default:
+        TransformLanesOfRows<8>(columns, coefficients, out);
+    }
+  }
+}
+
+}  // namespace
+
+// Cloned for machines with wide vectors; the same result on every machine.
+MEDIA_MACHINE_COPIES void TransformSquareBatch(SquareBatch<8>& batch, BatchSamples<8>& samples) {
+  TransformBatch(batch, samples);
+}
+
+MEDIA_MACHINE_COPIES void TransformSquareBatch(SquareBatch<16>& batch, BatchSamples<16>& samples) {
+  TransformBatch(batch, samples);
 }
 
 }  // namespace media

@@ -16,14 +16,17 @@ namespace media {
 // arithmetic does.
 void TransformPixelBlocks(ComponentBlock* blocks, int count, ColourPlanes& planes, int x);
 
-// The samples of one pixel block, each component column after column: component[k][c * 8 + r]
-// is row r, column c, limited to -128 ... 127.
-struct SquareSamples {
-  alignas(32) int32_t component[3][64];
+// The samples of a SquareBatch: lane i of component[k][n] is component k of square i at
+// row-major position n, limited to -128 ... 127.
+template <int kSquares>
+struct BatchSamples {
+  alignas(64) int32_t component[3][64][kSquares];
 };
 
-// Transforms `count` pixel blocks as TransformPixelBlocks does, block i into samples[i]; the
-// coefficients are left all 0.
-void TransformSquares(ComponentBlock* blocks, int count, SquareSamples* samples);
+// Transforms the squares of `batch`, all lanes at once, into `samples` as
+// TransformPixelBlocks transforms each component. Only the rows and columns that
+// batch.reach allows to hold coefficients are read; they are left all 0, and reach 0.
+void TransformSquareBatch(SquareBatch<8>& batch, BatchSamples<8>& samples);
+void TransformSquareBatch(SquareBatch<16>& batch, BatchSamples<16>& samples);
 
 }  // namespace media

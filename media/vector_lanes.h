@@ -8,17 +8,45 @@
 namespace media {
 
 using Lanes = int32_t __attribute__((vector_size(32)));
+// Sixteen: the squares of a batch of animation frames, one a lane.
+using WideLanes = int32_t __attribute__((vector_size(64)));
+
+// The vector of kLanes lanes.
+template <int kLanes>
+struct LanesOf;
+template <>
+struct LanesOf<8> {
+  using Type = Lanes;
+};
+template <>
+struct LanesOf<16> {
+  using Type = WideLanes;
+};
+
+// The unsigned vector of the same lanes.
+template <typename V>
+struct UnsignedLanesOf;
+template <>
+struct UnsignedLanesOf<Lanes> {
+  using Type = uint32_t __attribute__((vector_size(32)));
+};
+template <>
+struct UnsignedLanesOf<WideLanes> {
+  using Type = uint32_t __attribute__((vector_size(64)));
+};
 
 #define LANES_INLINE inline __attribute__((always_inline))
 
 // Whole vectors to and from memory, one move each. (A memcpy of several vectors may be
 // split into narrower moves, whose stores a wide load then cannot take over: it waits.)
-LANES_INLINE Lanes LoadLanes(const int32_t* p) {
-  Lanes v;
+template <typename V = Lanes>
+LANES_INLINE V LoadLanes(const int32_t* p) {
+  V v;
   __builtin_memcpy(&v, p, sizeof v);
   return v;
 }
-LANES_INLINE void StoreLanes(int32_t* p, Lanes v) {
+template <typename V>
+LANES_INLINE void StoreLanes(int32_t* p, V v) {
   __builtin_memcpy(p, &v, sizeof v);
 }
 

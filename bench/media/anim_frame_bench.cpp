@@ -1,6 +1,7 @@
 // An animation block frame of 100 changed squares against the RenderScene of the frame that
 // shows it: each iteration decodes the frame into the cube tile buffer, as the engine's frame
-// update does (the warp file reopened, the frame read and painted), then renders the scene.
+// update does (the frame read from the block's chunks, held in memory since the block opened,
+// and painted), then renders the scene.
 // The counters give both times and their ratio, measured in the same run; the goal is a ratio
 // below 0.1.
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -140,6 +142,56 @@ INSTANTIATE_TEST_SUITE_P(Formats, SquareFormatTest,
                          testing::Values(FormatCase{16, "rgb565"}, FormatCase{15, "rgb555"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Squares with one coded value each, at zig-zag position k of one component (the others
+// flat): every extent of coefficients, in rows and columns, that a square can have.
+std::vector<uint8_t> OneValueSquaresPayload(const std::vector<std::array<int, 2>>& places) {
+  std::vector<uint8_t> symbols, dc;
+  media::BitWriter ac;
+  for (size_t s = 0; s < places.size(); ++s) {
+    const auto [component, k] = places[s];
+    for (int c = 0; c < 3; ++c) {
+      dc.push_back(DcByte(static_cast<int8_t>(c * 20 - 20 + static_cast<int>(s % 7))));
+      if (c != component) {
+        symbols.push_back(0x00);
+        continue;
+      }
+      int run = k - 1;
+      for (; run >= 16; run -= 16) symbols.push_back(0xF0);
+      // A 7-bit field: -100 ... -64 and 64 ... 100, so that the sign and the size both count.
+      const uint32_t field = s % 2 ? 100 : 27;
+      symbols.push_back(static_cast<uint8_t>(run << 4 | 7));
+      ac.PutField(field, 7);
+      if (k != 63) symbols.push_back(0x00);
+    }
+  }
+  return Payload(media::EncodeHuffmanBlock(symbols.data(), symbols.size()),
+                 static_cast<uint32_t>(symbols.size()), ac.bytes(), dc);
+}
+
+// Every zig-zag position of every component, in squares of their own and side by side in
+// one frame (where neighbours of other extents share a batch), matches the reference.
+TEST(DctBlocksTest, EveryExtentOfCoefficientsMatchesTheReference) {
+  std::vector<std::array<int, 2>> places;
+  for (int component = 0; component < 3; ++component)
+    for (int k = 1; k < 64; ++k) places.push_back({component, k});
+  for (const auto& place : places) {
+    const std::vector<uint8_t> payload = OneValueSquaresPayload({place});
+    ASSERT_EQ(DecodeInto(64, 8, {0}, payload, 40, 16),
+              media_test::ReferenceDecodeSquares(payload, 40, 1, 16)[0])
+        << "component " << place[0] << ", position " << place[1];
+  }
+  const std::vector<uint8_t> payload = OneValueSquaresPayload(places);
+  std::vector<uint32_t> positions;
+  for (uint32_t s = 0; s < places.size(); ++s) positions.push_back(s * 8);
+  const std::vector<uint16_t> image = DecodeInto(
+      places.size() * 64, static_cast<int>(places.size()) * 8, positions, payload, 40, 15);
+  const auto reference =
+      media_test::ReferenceDecodeSquares(payload, 40, static_cast<int>(places.size()), 15);
+  for (size_t s = 0; s < places.size(); ++s)
+    ASSERT_EQ(Square(image, static_cast<int>(places.size()) * 8, positions[s]), reference[s])
+        << "square " << s;
+}
+
 // A coded 200 keeps only its low byte: the same square as a coded -56 (a 6-bit field 7).
 TEST(DctBlocksTest, CodedValuesKeepOnlyTheirLowByte) {
   const std::vector<uint8_t> big = OneAcPayload(0x08, 200), small = OneAcPayload(0x06, 7);
@@ -178,6 +230,62 @@ TEST(DctBlocksTest, CutPayloadsStayInsideTheirBuffers) {
   const std::vector<uint8_t> lastDcMissing(whole.begin(), whole.end() - 1);
   EXPECT_EQ(Square(DecodeInto(128, 16, {0, 8}, lastDcMissing, 50, 16), 16, 0),
             Square(complete, 16, 0));
+}
+
+// A payload whose Huffman block keeps only its first `huffmanKept` bytes and whose AC-bits
+// stream keeps only its first `acKept`, the other parts as they were.
+std::vector<uint8_t> CutStreams(const std::vector<uint8_t>& payload, size_t huffmanKept,
+                                size_t acKept) {
+  auto le32 = [&](size_t at) {
+    return static_cast<size_t>(payload[at]) | static_cast<size_t>(payload[at + 1]) << 8 |
+           static_cast<size_t>(payload[at + 2]) << 16 | static_cast<size_t>(payload[at + 3]) << 24;
+  };
+  const size_t huffman = le32(0), acAt = 12 + huffman, ac = le32(8 + huffman);
+  const auto from = [&](size_t at) { return payload.begin() + static_cast<long>(at); };
+  return Payload(std::vector<uint8_t>(from(8), from(8 + huffmanKept)),
+                 static_cast<uint32_t>(le32(4)),
+                 std::vector<uint8_t>(from(acAt), from(acAt + acKept)),
+                 std::vector<uint8_t>(from(acAt + ac + 4), payload.end()));
+}
+
+// Symbols or AC bits that end early: the squares before the one that runs out are painted as
+// from the whole payload, the others not at all, and the damage is reported.
+TEST(DctBlocksTest, StreamsCutShortPaintOnlyTheSquaresBeforeTheCut) {
+  std::mt19937 random(11);
+  std::vector<media::RgbSquare> squares(24);
+  for (auto& square : squares)
+    for (uint8_t& value : square) value = static_cast<uint8_t>(random());
+  const std::vector<uint8_t> payload = media::EncodeDctBlocks(squares, 90);
+  std::vector<uint32_t> positions;
+  for (uint32_t s = 0; s < squares.size(); ++s) positions.push_back(s * 8);
+  const int pitch = static_cast<int>(squares.size()) * 8;
+  const size_t pixels = squares.size() * 64;
+  const std::vector<uint16_t> whole = DecodeInto(pixels, pitch, positions, payload, 90, 16);
+  const uint32_t huffman = static_cast<uint32_t>(payload[0] | payload[1] << 8);
+  const uint32_t ac = static_cast<uint32_t>(payload[8 + huffman] | payload[9 + huffman] << 8);
+  ASSERT_GT(ac, 0u);
+  for (int stream = 0; stream < 2; ++stream) {
+    const uint32_t length = stream == 0 ? huffman : ac;
+    for (uint32_t kept = 0; kept < length; ++kept) {
+      const std::vector<uint8_t> cut =
+          stream == 0 ? CutStreams(payload, kept, ac) : CutStreams(payload, huffman, kept);
+      media::DctBlocksStatus status;
+      const std::vector<uint16_t> image =
+          DecodeInto(pixels, pitch, positions, cut, 90, 16, &status, 0x1234);
+      size_t painted = 0;
+      while (painted < squares.size() &&
+             Square(image, pitch, positions[painted]) != std::vector<uint16_t>(64, 0x1234))
+        ++painted;
+      for (size_t s = 0; s < squares.size(); ++s)
+        ASSERT_EQ(Square(image, pitch, positions[s]), s < painted
+                                                          ? Square(whole, pitch, positions[s])
+                                                          : std::vector<uint16_t>(64, 0x1234))
+            << "stream " << stream << " cut to " << kept << " bytes, square " << s;
+      // Only the bits of the end symbol may be missing from a payload that paints it all.
+      EXPECT_EQ(status == media::DctBlocksStatus::Damaged, painted < squares.size())
+          << "stream " << stream << " cut to " << kept << " bytes";
+    }
+  }
 }
 
 // ---- The frame walk --------------------------------------------------------------------
@@ -335,6 +443,39 @@ TEST(AnimationBlockTest, OneFrameWithAJumpToItselfRedrawsOnEveryCall) {
     EXPECT_NE(played.image[0], 0) << "call " << call;
     EXPECT_EQ(played.position.frameIndex, 0);
   }
+}
+
+// An open block holds its chunks: it plays on when its file is gone, the same frames as
+// from the file; once closed it reads the file again.
+TEST(AnimationBlockTest, AnOpenBlockPlaysWithoutItsFile) {
+  const std::vector<uint8_t> file =
+      media::MakeWarpFile({BlockChunk("tick", 2,
+                                      {FrameChunk({0}, {{10, 0, 0}}), OtherChunk(),
+                                       FrameChunk({8}, {{30, 0, 0}}), JumpChunk(1)}),
+                           OtherChunk()});
+  const std::string path = testing::TempDir() + "panoplay_held_block.vr";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  FileStream stream(path);
+  media::AnimPlayPosition position;
+  ASSERT_TRUE(media::OpenAnimationBlock(stream, "tick", position));
+  std::filesystem::remove(path);
+  Played fromFile(file);
+  ASSERT_TRUE(media::OpenAnimationBlock(fromFile.stream, "tick", fromFile.position));
+  media::CloseAnimationBlock(fromFile.position);
+  std::vector<uint16_t> image(64 * 16, 0);
+  for (int call = 0; call < 7; ++call) {
+    ASSERT_TRUE(
+        media::DecodeNextAnimationFrame(stream, position, image.data(), image.size(), 64, 16))
+        << "call " << call;
+    ASSERT_TRUE(fromFile.next());
+    EXPECT_EQ(position.frameIndex, fromFile.position.frameIndex) << "call " << call;
+    EXPECT_EQ(position.framePosition, fromFile.position.framePosition) << "call " << call;
+    EXPECT_EQ(image, fromFile.image) << "call " << call;
+  }
+  media::CloseAnimationBlock(position);
+  EXPECT_FALSE(
+      media::DecodeNextAnimationFrame(stream, position, image.data(), image.size(), 64, 16));
 }
 
 // A block whose frame count promises more frames than the file holds ends where the file

@@ -2,6 +2,7 @@
 // plain bit-by-bit walk, and damaged blocks.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -55,6 +56,58 @@ TEST(HuffmanTree, EqualCountsFavourTheLowerNode) {
   EXPECT_EQ(tree.child[257][1], 256);
   EXPECT_EQ(tree.child[258][0], 257);
   EXPECT_EQ(tree.child[258][1], 'A');
+}
+
+// The tree rule as written: for each new node, a scan of all nodes below it for the two
+// smallest non-zero counts (strictly smaller wins, so ties go to the lower node), which are
+// merged and set to 0; when no second one is found the last node is the root.
+media::HuffmanTree ScannedTree(const std::array<uint8_t, 256>& counts) {
+  std::array<int64_t, 514> count{};
+  for (int i = 0; i < 256; ++i) count[static_cast<size_t>(i)] = counts[static_cast<size_t>(i)];
+  count[256] = 1;
+  count[513] = 0x7FFFFFFF;
+  media::HuffmanTree tree;
+  for (int next = 257; next < 513; ++next) {
+    int smallest = 513, second = 513;
+    for (int node = 0; node < next; ++node) {
+      const int64_t c = count[static_cast<size_t>(node)];
+      if (c == 0) continue;
+      if (c < count[static_cast<size_t>(smallest)]) {
+        second = smallest;
+        smallest = node;
+      } else if (c < count[static_cast<size_t>(second)]) {
+        second = node;
+      }
+    }
+    if (second == 513) {
+      tree.root = next - 1;
+      return tree;
+    }
+    count[static_cast<size_t>(next)] =
+        count[static_cast<size_t>(smallest)] + count[static_cast<size_t>(second)];
+    tree.child[static_cast<size_t>(next)] = {static_cast<uint16_t>(smallest),
+                                             static_cast<uint16_t>(second)};
+    count[static_cast<size_t>(smallest)] = count[static_cast<size_t>(second)] = 0;
+  }
+  tree.root = 512;
+  return tree;
+}
+
+// Counts of every kind, many of them equal, give the tree of the plain scan.
+TEST(HuffmanTree, MatchesTheScanOfTheRule) {
+  std::mt19937 random(5);
+  for (int trial = 0; trial < 400; ++trial) {
+    std::array<uint8_t, 256> counts{};
+    const int used = trial % 4 == 0 ? 256 : static_cast<int>(random() % 40);
+    const uint32_t largest = trial % 3 == 0 ? 3 : trial % 3 == 1 ? 20 : 255;
+    for (int i = 0; i < used; ++i)
+      counts[random() % 256] = static_cast<uint8_t>(random() % (largest + 1));
+    const media::HuffmanTree built = media::BuildHuffmanTree(counts), scanned = ScannedTree(counts);
+    ASSERT_EQ(built.root, scanned.root) << "trial " << trial;
+    for (int node = 257; node <= built.root; ++node)
+      ASSERT_EQ(built.child[static_cast<size_t>(node)], scanned.child[static_cast<size_t>(node)])
+          << "trial " << trial << ", node " << node;
+  }
 }
 
 TEST(HuffmanExpand, KnownBlocks) {
