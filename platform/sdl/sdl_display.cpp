@@ -84,7 +84,8 @@ int SdlDisplay16::watchResets(void* self, SDL_Event* event) {
 
 bool SdlDisplay16::createRenderer() {
   SDL_Window* window = window_->sdlWindow();
-  renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  const uint32_t vsync = window_->settings().paceFrames ? SDL_RENDERER_PRESENTVSYNC : 0;
+  renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   return renderer_ != nullptr;
 }

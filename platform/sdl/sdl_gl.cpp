@@ -15,6 +15,8 @@ std::unique_ptr<SdlGlContext> SdlGlContext::create(SdlWindow& window) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
   SDL_GLContext context = SDL_GL_CreateContext(window.sdlWindow());
   if (!context) return nullptr;
+  // Unpaced frames must not wait for a refresh either.
+  if (!window.settings().paceFrames) SDL_GL_SetSwapInterval(0);
   return std::unique_ptr<SdlGlContext>(new SdlGlContext(window, context));
 }
 

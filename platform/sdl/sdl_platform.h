@@ -33,6 +33,11 @@ struct SdlSettings {
   // Emulates pointer warping with relative mouse mode even where the window system
   // allows warping (it always does so where warping is forbidden, as on Wayland).
   bool emulateWarp = false;
+  // Keeps presented frames to the display's refresh rate: SDL's renderer asks for vsync
+  // (which SDL imitates with a sleep where the driver has none), and where presenting does
+  // not wait for the refresh the window sleeps to its beat (see FramePacer). Off where
+  // frames are timed rather than watched: no vsync, no sleep, for either back-end.
+  bool paceFrames = true;
 };
 
 // Starts SDL's video (the driver SDL picks, or the one SDL_VIDEODRIVER names). Null on

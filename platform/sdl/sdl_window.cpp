@@ -214,6 +214,7 @@ int SdlWindow::refreshRate() const {
 }
 
 void SdlWindow::waitForRefresh() {
+  if (!settings_.paceFrames) return;
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t delay =
       pacer_.delayUntilNextTick(SDL_GetPerformanceCounter(), frequency / uint64_t(refreshRate()));
