@@ -65,11 +65,31 @@ static_assert(kMostBlockSymbols * kLongestFastCode / 8 + 16 <= kDctPayloadPaddin
 
 // The coded value of a field of `size` bits: a value whose top bit is 0 is negative,
 // bits - (2^size - 1). Without a branch: the sign of a coefficient is as good as random, so a
-// branch on it would mostly be guessed wrong. A field of no bits is 0.
-inline __attribute__((always_inline)) int32_t CodedValue(uint32_t bits, int size) {
-  const int32_t span = static_cast<int32_t>((1u << size) - 1);
-  const int32_t negative = (static_cast<int32_t>(bits) - ((span + 1) >> 1)) >> 31;
-  return static_cast<int32_t>(bits) - (negative & span);
+// branch on it would mostly be guessed wrong. A field of no bits is 0. The masks and halves
+// of the sizes come from a table, which costs fewer instructions than making them.
+struct FieldShape {
+  uint32_t mask;  // 2^size - 1
+  int32_t half;   // 2^(size - 1); 0 for no bits
+};
+constexpr std::array<FieldShape, 16> FieldShapes() {
+  std::array<FieldShape, 16> shapes{};
+  for (int size = 1; size < 16; ++size)
+    shapes[size] = {(1u << size) - 1, static_cast<int32_t>(1u << (size - 1))};
+  return shapes;
+}
+constexpr std::array<FieldShape, 16> kFieldShapes = FieldShapes();
+
+inline __attribute__((always_inline)) int32_t CodedValue(uint32_t bits, FieldShape shape) {
+  const int32_t negative = (static_cast<int32_t>(bits) - shape.half) >> 31;
+  return static_cast<int32_t>(bits) - (negative & static_cast<int32_t>(shape.mask));
+}
+
+// Takes a field of `size` bits (< 16) from a window that holds them, as its coded value.
+inline __attribute__((always_inline)) int32_t TakeCodedValue(BitReader::Window& bits, int size) {
+  const FieldShape shape = kFieldShapes[size];
+  const uint32_t field = static_cast<uint32_t>(bits.buffer) & shape.mask;
+  bits.Drop(size);
+  return CodedValue(field, shape);
 }
 
 // Where the coefficients of one component block go. Ac(k, value) is called in ascending k.
@@ -121,7 +141,7 @@ inline __attribute__((always_inline)) bool DecodeAcChecked(HuffmanDecoder::Symbo
     const int size = symbol & 15;
     uint32_t bits;
     if (!acBits.read(size, bits)) return false;
-    sink.Ac(k, CodedValue(bits, size));
+    sink.Ac(k, CodedValue(bits, kFieldShapes[size]));
     ++k;
   }
   return true;
@@ -145,7 +165,7 @@ inline __attribute__((always_inline)) bool DecodeAcFast(const HuffmanDecoder::Sy
     if ((k > 63) | (symbol == kEndOfStreamSymbol)) return false;
     const int size = symbol & 15;
     if (acBits.count < kLongestAcField) acBits.Refill();
-    sink.Ac(k, CodedValue(acBits.Take(size), size));
+    sink.Ac(k, TakeCodedValue(acBits, size));
     if (++k == 64) break;
   }
   return true;
@@ -153,6 +173,42 @@ inline __attribute__((always_inline)) bool DecodeAcFast(const HuffmanDecoder::Sy
 
 inline __attribute__((always_inline)) int32_t DcValue(uint8_t coded) {
   return static_cast<int8_t>(kMirroredByte[coded]);
+}
+
+// The unchecked part of DecodeBlocks: blocks decoded on windows of the streams as long as
+// each one's worst case lies inside them and kReach bytes past them. With kReach > 0, a
+// block that did read past the end of a stream is undone (the windows are left at its
+// start) for DecodeBlocks to decode again with checks; without, there is nothing to undo,
+// and the loop keeps no copy of the windows.
+template <size_t kReach, typename Sinks>
+inline __attribute__((always_inline)) void DecodeFastBlocks(
+    const HuffmanDecoder::SymbolReader& symbols, const BitReader& acBits, BitReader::Window& codes,
+    BitReader::Window& ac, size_t codeBytes, uint32_t& symbolsLeft, const uint8_t* dc,
+    size_t dcLength, size_t& nextDc, int count, int& decoded, bool& consistent, Sinks& sinks) {
+  const int longest = symbols.longestCode();
+  while (decoded < count && symbolsLeft >= kMostBlockSymbols && nextDc < dcLength &&
+         symbols.bits().Loadable(codes, codeBytes, kReach) &&
+         acBits.Loadable(ac, kBlockAcBytes, kReach)) {
+    [[maybe_unused]] const BitReader::Window codesBefore = codes, acBefore = ac;
+    [[maybe_unused]] const uint32_t symbolsBefore = symbolsLeft;
+    auto sink = sinks.At(decoded);
+    sink.Dc(DcValue(dc[nextDc]));
+    const bool intact = DecodeAcFast(symbols, codes, longest, symbolsLeft, ac, sink);
+    sinks.Done(decoded, sink);
+    if constexpr (kReach > 0) {
+      if (!(symbols.bits().Holds(codes) && acBits.Holds(ac))) {
+        // It read past the end of a stream, into the padding.
+        codes = codesBefore;
+        ac = acBefore;
+        symbolsLeft = symbolsBefore;
+        return;
+      }
+    }
+    ++nextDc;
+    consistent = intact;
+    if (!consistent) return;
+    ++decoded;
+  }
 }
 
 // The work of the DctBlockReader's decoding on the reader's state: `count` component blocks,
@@ -179,26 +235,14 @@ inline __attribute__((always_inline)) int DecodeBlocks(HuffmanDecoder::SymbolRea
     // near their ends one block at a time, checked where it must be.
     if (longest <= kLongestFastCode) {
       BitReader::Window codes = symbols.bits().Borrow(), ac = acBits.Borrow();
-      while (decoded < count && symbolsLeft >= kMostBlockSymbols && nextDc < dcLength &&
-             symbols.bits().Loadable(codes, codeBytes, kPadding) &&
-             acBits.Loadable(ac, kBlockAcBytes, kPadding)) {
-        const BitReader::Window codesBefore = codes, acBefore = ac;
-        const uint32_t symbolsBefore = symbolsLeft;
-        auto sink = sinks.At(decoded);
-        sink.Dc(DcValue(dc[nextDc]));
-        const bool intact = DecodeAcFast(symbols, codes, longest, symbolsLeft, ac, sink);
-        sinks.Done(decoded, sink);
-        if (kPadding > 0 && !(symbols.bits().Holds(codes) && acBits.Holds(ac))) {
-          // It read past the end of a stream, into the padding: decoded again with checks.
-          codes = codesBefore;
-          ac = acBefore;
-          symbolsLeft = symbolsBefore;
-          break;
-        }
-        ++nextDc;
-        consistent = intact;
-        if (!consistent) break;
-        ++decoded;
+      // The blocks whose worst case lies inside the streams, then those that may read into
+      // the padding, which the second run keeps the means to decode again.
+      DecodeFastBlocks<0>(symbols, acBits, codes, ac, codeBytes, symbolsLeft, dc, dcLength, nextDc,
+                          count, decoded, consistent, sinks);
+      if constexpr (kPadding > 0) {
+        if (consistent)
+          DecodeFastBlocks<kPadding>(symbols, acBits, codes, ac, codeBytes, symbolsLeft, dc,
+                                     dcLength, nextDc, count, decoded, consistent, sinks);
       }
       symbols.bits().Return(codes);
       acBits.Return(ac);
