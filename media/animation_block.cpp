@@ -72,7 +72,7 @@ class HeldBlockStream final : public Stream {
   }
 
  private:
-  uint32_t end() const { return held_.start + static_cast<uint32_t>(held_.bytes.size()); }
+  uint32_t end() const { return held_.start + held_.length; }
 
   const AnimBlockBytes& held_;
   uint32_t position_ = 0;
@@ -96,10 +96,13 @@ void HoldBlockBytes(Stream& stream, AnimPlayPosition& position) {
   }
   const uint64_t reach = std::min<uint64_t>(uint64_t{stream.tell()} + kJumpBytes, stream.size());
   if (reach <= start || reach - start > kMostHeldBytes) return;
-  std::vector<uint8_t> bytes(static_cast<size_t>(reach - start));
+  const uint32_t wanted = static_cast<uint32_t>(reach - start);
+  std::vector<uint8_t> bytes(size_t{wanted} + kDctPayloadPadding);
   stream.seek(static_cast<int32_t>(start), SeekBegin);
-  bytes.resize(stream.read(bytes.data(), static_cast<uint32_t>(bytes.size())));
-  position.blockBytes = {start, std::move(bytes)};
+  const uint32_t length = stream.read(bytes.data(), wanted);
+  if (length == 0) return;
+  bytes.resize(size_t{length} + kDctPayloadPadding);
+  position.blockBytes = {start, length, std::move(bytes)};
 }
 
 // Moves to the chunk after the one at `position` and makes that the next chunk to read.
@@ -109,10 +112,26 @@ void SkipChunkAt(Stream& stream, int32_t& position) {
   position = static_cast<int32_t>(stream.tell());
 }
 
-// The body of the chunk whose header was just read, cut to what the stream holds. A body of
-// an ordinary size is read as declared (a read stops at the end); only a larger one is first
-// measured against the stream, so that a damaged length allocates no more than the file.
-std::vector<uint8_t> ReadBody(Stream& stream, uint32_t declared) {
+// A "FRAM" chunk's body as read, followed by kDctPayloadPadding readable bytes.
+struct FrameBody {
+  const uint8_t* bytes = nullptr;
+  uint32_t length = 0;
+};
+
+// The body of the chunk whose header was just read from a held block's stream, where the
+// held bytes have it (cut to what they hold); the stream moves past it as a read would.
+FrameBody HeldBody(Stream& stream, const AnimBlockBytes& held, uint32_t declared) {
+  const uint32_t at = stream.tell();
+  const uint32_t length = std::min(declared, held.start + held.length - at);
+  stream.seek(static_cast<int32_t>(length), SeekCurrent);
+  return {held.bytes.data() + (at - held.start), length};
+}
+
+// The body of the chunk whose header was just read, cut to what the stream holds, into
+// `storage`. A body of an ordinary size is read as declared (a read stops at the end); only
+// a larger one is first measured against the stream, so that a damaged length allocates no
+// more than the file.
+FrameBody ReadBody(Stream& stream, uint32_t declared, std::vector<uint8_t>& storage) {
   constexpr uint32_t kOrdinaryBody = 1u << 20;
   uint32_t wanted = declared;
   if (declared > kOrdinaryBody) {
@@ -120,27 +139,27 @@ std::vector<uint8_t> ReadBody(Stream& stream, uint32_t declared) {
     const uint32_t left = total > at ? total - at : 0;
     wanted = declared < left ? declared : left;
   }
-  std::vector<uint8_t> body(wanted);
-  body.resize(stream.read(body.data(), static_cast<uint32_t>(body.size())));
-  return body;
+  storage.assign(size_t{wanted} + kDctPayloadPadding, 0);
+  return {storage.data(), stream.read(storage.data(), wanted)};
 }
 
 // Paints a non-empty "FRAM" body. A square list or payload that does not fit the chunk
 // paints what fits: no square when the list is cut short, the payload as far as it goes.
-void PaintFrame(const std::vector<uint8_t>& body, uint16_t* image, size_t imagePixels, int pitch,
-                int pixelBits) {
-  if (body.size() < 4) return;
-  const uint32_t count = ReadLe32(body.data());
+void PaintFrame(FrameBody body, AnimPlayPosition& position, uint16_t* image, size_t imagePixels,
+                int pitch, int pixelBits) {
+  if (body.length < 4) return;
+  const uint32_t count = ReadLe32(body.bytes);
   const size_t listEnd = 4 + static_cast<size_t>(count) * 4;
-  if (listEnd + 8 > body.size()) return;
-  std::vector<uint32_t> positions(count);
-  for (uint32_t i = 0; i < count; ++i) positions[i] = ReadLe32(body.data() + 4 + 4 * size_t{i});
-  const int32_t quality = static_cast<int32_t>(ReadLe32(body.data() + listEnd));
-  const size_t declared = ReadLe32(body.data() + listEnd + 4);
+  if (listEnd + 8 > body.length) return;
+  std::vector<uint32_t>& positions = position.squarePositions;
+  positions.resize(count);
+  for (uint32_t i = 0; i < count; ++i) positions[i] = ReadLe32(body.bytes + 4 + 4 * size_t{i});
+  const int32_t quality = static_cast<int32_t>(ReadLe32(body.bytes + listEnd));
+  const size_t declared = ReadLe32(body.bytes + listEnd + 4);
   const size_t payloadAt = listEnd + 8;
-  const size_t length = std::min(declared, body.size() - payloadAt);
-  DecodeDctBlocks(image, imagePixels, positions.data(), static_cast<int>(count), pitch,
-                  body.data() + payloadAt, length, quality, pixelBits);
+  const size_t length = std::min(declared, body.length - payloadAt);
+  position.frameDecoder.DecodePadded(image, imagePixels, positions.data(), static_cast<int>(count),
+                                     pitch, body.bytes + payloadAt, length, quality, pixelBits);
 }
 
 // After the last frame: follows the "JUMP" chunk that should come next. False when there is
@@ -218,7 +237,8 @@ void CloseAnimationBlock(AnimPlayPosition& position) {
 bool DecodeNextAnimationFrame(Stream& file, AnimPlayPosition& position, uint16_t* image,
                               size_t imagePixels, int pitch, int pixelBits) {
   HeldBlockStream held(position.blockBytes);
-  Stream& stream = position.blockBytes.bytes.empty() ? file : held;
+  const bool isHeld = !position.blockBytes.bytes.empty();
+  Stream& stream = isHeld ? held : file;
   if (!stream.open(ModeRead)) return false;
   stream.seek(position.framePosition, SeekBegin);
   uint32_t id, size;
@@ -227,9 +247,11 @@ bool DecodeNextAnimationFrame(Stream& file, AnimPlayPosition& position, uint16_t
   if (id == kFrame) {
     uint32_t bodyRead = 0;
     if (size != 0) {
-      const std::vector<uint8_t> body = ReadBody(stream, size);
-      bodyRead = static_cast<uint32_t>(body.size());
-      PaintFrame(body, image, imagePixels, pitch, pixelBits);
+      std::vector<uint8_t> storage;  // only for a block not held
+      const FrameBody body =
+          isHeld ? HeldBody(stream, position.blockBytes, size) : ReadBody(stream, size, storage);
+      bodyRead = body.length;
+      PaintFrame(body, position, image, imagePixels, pitch, pixelBits);
     }
     ++position.frameIndex;
     // A body read whole leaves the stream at the next chunk, where a skip from the frame's

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/stream.h"
+#include "media/dct_blocks.h"
 
 namespace media {
 
@@ -27,6 +28,9 @@ using AnimBlockName = std::array<char, kAnimBlockNameLength>;
 // header and target of the chunk after the last one.
 struct AnimBlockBytes {
   uint32_t start = 0;
+  uint32_t length = 0;
+  // The `length` bytes, then kDctPayloadPadding bytes of 0, so that the frames' payloads
+  // decode where they are.
   std::vector<uint8_t> bytes;
 };
 
@@ -44,6 +48,10 @@ struct AnimPlayPosition {
   // The block's chunks while it plays; empty when it is not open, or when it was too large
   // to hold (its frames are then read from the stream).
   AnimBlockBytes blockBytes;
+  // What decoding one frame leaves for the next: the square positions' room, the Huffman
+  // tables and the quantisation steps.
+  std::vector<uint32_t> squarePositions;
+  DctBlocksDecoder frameDecoder;
 };
 
 // The number of "ANWP" chunks of the file; with `names`, the k-th block's name goes to

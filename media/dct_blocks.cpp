@@ -251,14 +251,32 @@ DctBlocksStatus DecodeDctBlocks(uint16_t* image, size_t imagePixels, const uint3
   // once a block instead of on every read.
   std::vector<uint8_t> padded(payloadLength + kDctPayloadPadding);
   std::copy(payload, payload + payloadLength, padded.begin());
+  DctBlocksDecoder decoder;
+  return decoder.DecodePadded(image, imagePixels, positions, count, pitch, padded.data(),
+                              payloadLength, quality, pixelBits);
+}
+
+const QuantSteps& DctBlocksDecoder::StepsFor(int32_t quality) {
+  if (!haveSteps_ || quality != stepsQuality_) {
+    steps_ = MakeScaledQuantTables(quality);
+    stepsQuality_ = quality;
+    haveSteps_ = true;
+  }
+  return steps_;
+}
+
+DctBlocksStatus DctBlocksDecoder::DecodePadded(uint16_t* image, size_t imagePixels,
+                                               const uint32_t* positions, int count, int pitch,
+                                               const uint8_t* payload, size_t payloadLength,
+                                               int32_t quality, int pixelBits) {
+  if (count <= 0) return DctBlocksStatus::Complete;
   DctPayload streams;
-  if (!ParseDctPayload(padded.data(), payloadLength, streams)) return DctBlocksStatus::Damaged;
-  HuffmanDecoder huffman;
+  if (!ParseDctPayload(payload, payloadLength, streams)) return DctBlocksStatus::Damaged;
   HuffmanDecoder::SymbolReader symbols;
-  if (!huffman.Begin(streams.huffman, streams.huffmanLength, symbols))
+  if (!huffman_.Begin(streams.huffman, streams.huffmanLength, symbols))
     return DctBlocksStatus::Damaged;
   DctBlockReader reader(symbols, streams.symbolCount, streams);
-  const QuantSteps steps = MakeScaledQuantTables(quality);
+  const QuantSteps& steps = StepsFor(quality);
   const bool wide = pixelBits == 16;
   return WideBatches()
              ? PaintSquares<16>(reader, steps, wide, image, imagePixels, positions, count, pitch)

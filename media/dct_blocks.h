@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "media/dct_payload.h"
+#include "media/dct_quant.h"
+
 namespace media {
 
 enum class DctBlocksStatus {
@@ -24,5 +27,24 @@ enum class DctBlocksStatus {
 DctBlocksStatus DecodeDctBlocks(uint16_t* image, size_t imagePixels, const uint32_t* positions,
                                 int count, int pitch, const uint8_t* payload, size_t payloadLength,
                                 int32_t quality, int pixelBits);
+
+// Decodes payload after payload as DecodeDctBlocks does, keeping what the next one can
+// use again: the Huffman tree and lookup (rebuilt when a payload's counts differ from the
+// last one's) and the steps of the last quality.
+class DctBlocksDecoder {
+ public:
+  // As DecodeDctBlocks, on a payload followed by kDctPayloadPadding readable bytes.
+  DctBlocksStatus DecodePadded(uint16_t* image, size_t imagePixels, const uint32_t* positions,
+                               int count, int pitch, const uint8_t* payload, size_t payloadLength,
+                               int32_t quality, int pixelBits);
+
+ private:
+  const QuantSteps& StepsFor(int32_t quality);
+
+  HuffmanDecoder huffman_;
+  bool haveSteps_ = false;
+  int32_t stepsQuality_ = 0;
+  QuantSteps steps_;
+};
 
 }  // namespace media

@@ -98,19 +98,28 @@ void HuffmanDecoder::BuildLookup(int bits) {
   FillLookup(tree_, tree_.root, 0, 0, bits, lookup_.data(), size_t{1} << bits);
 }
 
+// Frames of an animation mostly share their counts; comparing 256 bytes costs far less than
+// building the tree and its lookup again.
+void HuffmanDecoder::BuildFor(const std::array<uint8_t, 256>& counts) {
+  if (built_ && counts == builtCounts_) return;
+  tree_ = BuildHuffmanTree(counts);
+  longestCode_ = LongestCode(tree_, tree_.root);
+  lookupBits_ = std::min(longestCode_, kLookupBits);
+  BuildLookup(lookupBits_);
+  builtCounts_ = counts;
+  built_ = true;
+}
+
 bool HuffmanDecoder::Begin(const uint8_t* source, size_t length, SymbolReader& reader) {
   std::array<uint8_t, 256> counts;
   const size_t header = ReadHuffmanCounts(source, length, counts);
   if (header == 0) return false;
-  tree_ = BuildHuffmanTree(counts);
-  const int longest = LongestCode(tree_, tree_.root);
-  const int lookupBits = std::min(longest, kLookupBits);
-  BuildLookup(lookupBits);
+  BuildFor(counts);
   reader.bits_ = BitReader(source + header, length - header);
   reader.lookup_ = lookup_.data();
-  reader.lookupMask_ = (1u << lookupBits) - 1;
+  reader.lookupMask_ = (1u << lookupBits_) - 1;
   reader.tree_ = &tree_;
-  reader.longestCode_ = longest;
+  reader.longestCode_ = longestCode_;
   return true;
 }
 

@@ -45,8 +45,8 @@ class HuffmanDecoder {
   // Symbol by symbol instead of a whole expansion. A reader holds what decoding needs and is
   // cheap to copy; it stays valid as long as the decoder that made it and the block.
   class SymbolReader;
-  // Reads the count header of the block and builds the tree; false when the block ends
-  // inside the header.
+  // Reads the count header of the block and builds the tree (kept from the last Expand or
+  // Begin when the counts are the same); false when the block ends inside the header.
   bool Begin(const uint8_t* source, size_t length, SymbolReader& reader);
 
   // The tree of the most recent Expand or Begin.
@@ -65,9 +65,17 @@ class HuffmanDecoder {
   // Fills the first 2^bits entries of the lookup: every one of them is written.
   void BuildLookup(int bits);
 
+  // Builds the tree and lookup of `counts`, unless they are those built last.
+  void BuildFor(const std::array<uint8_t, 256>& counts);
+
   HuffmanTree tree_;
   // Not initialised: BuildLookup writes every entry a reader can reach.
   std::array<LookupEntry, size_t{1} << kLookupBits> lookup_;
+  // What the tree and lookup were built from (none yet when !built_).
+  bool built_ = false;
+  std::array<uint8_t, 256> builtCounts_;
+  int longestCode_ = 0;
+  int lookupBits_ = 0;
 };
 
 class HuffmanDecoder::SymbolReader {

@@ -14,6 +14,7 @@
 #include "media/bit_writer.h"
 #include "media/dct_blocks.h"
 #include "media/dct_encoder.h"
+#include "media/huffman_decoder.h"
 #include "media/huffman_encoder.h"
 #include "media/warp_writer.h"
 #include "tests/media/reference_decoder.h"
@@ -442,6 +443,44 @@ TEST(AnimationBlockTest, OneFrameWithAJumpToItselfRedrawsOnEveryCall) {
     ASSERT_TRUE(played.next());
     EXPECT_NE(played.image[0], 0) << "call " << call;
     EXPECT_EQ(played.position.frameIndex, 0);
+  }
+}
+
+// Frames decode alike whether the one before shared their Huffman counts or quality or not:
+// each frame as a lone decode paints it, on the first pass and on the looped one.
+TEST(AnimationBlockTest, EachFrameDecodesAsAloneWhenItsCountsOrQualityChange) {
+  const auto codedSquares = [](uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<media::RgbSquare> squares(16);
+    for (auto& square : squares)
+      for (uint8_t& sample : square) sample = static_cast<uint8_t>(random() % (seed * 40));
+    return squares;
+  };
+  std::vector<uint32_t> positions;
+  for (uint32_t s = 0; s < 16; ++s) positions.push_back((s / 8) * 8 * 64 + (s % 8) * 8);
+  const std::vector<uint8_t> first = media::EncodeDctBlocks(codedSquares(1), 75);
+  const std::vector<uint8_t> second = media::EncodeDctBlocks(codedSquares(6), 30);
+  std::array<uint8_t, 256> firstCounts, secondCounts;
+  ASSERT_NE(media::ReadHuffmanCounts(first.data() + 8, first.size() - 8, firstCounts), 0u);
+  ASSERT_NE(media::ReadHuffmanCounts(second.data() + 8, second.size() - 8, secondCounts), 0u);
+  ASSERT_NE(firstCounts, secondCounts);
+  struct Frame {
+    const std::vector<uint8_t>& payload;
+    int32_t quality;
+  };
+  // New counts and quality, the same counts at a new quality, the first counts again.
+  const Frame frames[] = {{first, 75}, {second, 30}, {second, 90}, {first, 75}};
+  std::vector<std::vector<uint8_t>> chunks;
+  for (const Frame& frame : frames)
+    chunks.push_back(media::MakeFrameChunk(positions, frame.quality, frame.payload));
+  chunks.push_back(JumpChunk(0));
+  Played played(media::MakeWarpFile({BlockChunk("flame", 4, chunks)}));
+  ASSERT_TRUE(media::OpenAnimationBlock(played.stream, "flame", played.position));
+  for (int call = 0; call < 8; ++call) {
+    const Frame& frame = frames[call % 4];
+    ASSERT_TRUE(played.next()) << "call " << call;
+    EXPECT_EQ(played.image, DecodeInto(64 * 16, 64, positions, frame.payload, frame.quality, 16))
+        << "call " << call;
   }
 }
 
