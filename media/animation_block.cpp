@@ -232,6 +232,7 @@ bool OpenAnimationBlock(Stream& stream, const char* name, AnimPlayPosition& posi
 
 void CloseAnimationBlock(AnimPlayPosition& position) {
   position.blockBytes = {};
+  position.squarePositions = {};
 }
 
 bool DecodeNextAnimationFrame(Stream& file, AnimPlayPosition& position, uint16_t* image,

@@ -65,7 +65,8 @@ int CountAnimationBlocks(Stream& stream, AnimBlockName* names);
 // such block.
 bool OpenAnimationBlock(Stream& stream, const char* name, AnimPlayPosition& position);
 
-// Lets go of the block's chunks when it stops playing; its position stays.
+// Lets go of the block's chunks (and the room its frames were decoded in) when it stops
+// playing; its position stays.
 void CloseAnimationBlock(AnimPlayPosition& position);
 
 // Shows the block's next frame: decodes it into `image` (imagePixels Pixel16, rows of
