@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_platform.h"
 #include "render/software/software_renderer.h"
 #include "tests/case_names.h"
+#include "tests/render_opengl/frame_difference.h"
 #ifdef GL_TESTS_ON_X11
 #include "tests/platform_sdl/x_session.h"
 #endif
@@ -34,26 +35,8 @@ Pixel16 Rgb565(int red, int green, int blue) {
   return static_cast<Pixel16>((red & 31) << 11 | (green & 63) << 5 | (blue & 31));
 }
 
-struct Channels {
-  int red, green, blue;  // 0..255
-};
-Channels Expand(Pixel16 p) {
-  return {(p >> 11) * 255 / 31, ((p >> 5) & 63) * 255 / 63, (p & 31) * 255 / 31};
-}
-
-int ChannelDistance(Pixel16 a, Pixel16 b) {
-  const Channels x = Expand(a), y = Expand(b);
-  return std::abs(x.red - y.red) + std::abs(x.green - y.green) + std::abs(x.blue - y.blue);
-}
-
-double MeanDifference(const std::vector<Pixel16>& a, const std::vector<Pixel16>& b) {
-  double sum = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const Channels x = Expand(a[i]), y = Expand(b[i]);
-    sum += std::abs(x.red - y.red) + std::abs(x.green - y.green) + std::abs(x.blue - y.blue);
-  }
-  return sum / (3.0 * static_cast<double>(a.size()));
-}
+using framediff::ChannelDistance;
+using framediff::MeanDifference;
 
 class NoProcedure : public platform::WindowProcedure {
  public:

@@ -23,26 +23,13 @@
 #include "shell/game_shell.h"
 #include "tests/case_names.h"
 #include "tests/engine/test_files.h"
+#include "tests/render_opengl/frame_difference.h"
 
 namespace {
 
 constexpr int Width = 640, Height = 480;
 
-struct Channels {
-  int red, green, blue;  // 0..255
-};
-Channels Expand(uint16_t p) {
-  return {(p >> 11) * 255 / 31, ((p >> 5) & 63) * 255 / 63, (p & 31) * 255 / 31};
-}
-
-double MeanDifference(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
-  double sum = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const Channels x = Expand(a[i]), y = Expand(b[i]);
-    sum += std::abs(x.red - y.red) + std::abs(x.green - y.green) + std::abs(x.blue - y.blue);
-  }
-  return sum / (3.0 * static_cast<double>(a.size()));
-}
+using framediff::MeanDifference;
 
 // A flat scene of soft gradients (the warp coding keeps them), as warp file bytes.
 const std::string& gradientWarpFile() {
