@@ -77,7 +77,7 @@ bool Engine::Initialise(InstanceHandle instance, bool windowed, int rendererMode
   instance_ = instance;
   developerLevel_ = windowed ? 1 : 0;
   overlayMode_ = windowed ? 1 : 0;
-  fullScreen_ = !windowed;
+  fullScreen_ = fullScreenChoice_.value_or(!windowed);
 
   if (rendererMode != SoftwareRendererMode && rendererMode != OpenGlRendererMode) return false;
   renderer_ = createRenderer(rendererMode);

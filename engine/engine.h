@@ -210,6 +210,9 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   int overlayMode() const { return overlayMode_; }
   bool isRunning() const { return running_; }
   bool isFullScreen() const { return fullScreen_; }
+  // The player's own choice of full screen or a window, given before Initialise: the window
+  // then opens that way at once, instead of as the windowed flag would have it.
+  void setDisplayChoice(std::optional<bool> fullScreen) { fullScreenChoice_ = fullScreen; }
   // The renderer in use: 1 OpenGL, 0 software (also when OpenGL was asked for and could not
   // start: openGlFallback() then says why).
   int rendererMode() const { return rendererMode_; }
@@ -401,6 +404,7 @@ class Engine final : public EngineInterface, public platform::WindowProcedure {
   int rendererMode_ = 0;
   std::string openGlFallback_;  // why the OpenGL renderer gave way to the software one
   bool fullScreen_ = false;
+  std::optional<bool> fullScreenChoice_;
   bool windowCreated_ = false, rendererCreated_ = false, soundInitialised_ = false;
   bool scriptLoaded_ = false;
   DataHandler* dataHandler_ = nullptr;  // counted reference

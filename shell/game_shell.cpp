@@ -132,6 +132,7 @@ bool GameShell::startEngine() {
     startupError_ = "out of memory";
     return false;
   }
+  engine_->setDisplayChoice(settings_.fullScreen);
   if (engine_->Initialise(nullptr, settings_.windowed, state_.rendererMode)) {
     // The renderer the engine runs with, which the light commands follow: software after a
     // fallback from OpenGL.

@@ -28,6 +28,7 @@ struct ShellSettings {
   std::string directory;            // a script directory to run instead of the levels
   std::optional<int> rendererMode;  // overrides game.ini's MODE
   bool windowed = false;            // the shell itself always asks for full screen
+  std::optional<bool> fullScreen;   // the player's choice, which wins over the shell's
 };
 
 struct ShellState {

@@ -173,6 +173,7 @@ int runProgram(const ProgramOptions& options) {
   settings.directory = options.directory;
   settings.rendererMode = effective.rendererMode;
   settings.windowed = options.windowed;
+  settings.fullScreen = effective.fullScreen;
   GameShell shell(*platform, settings);
   shell.setReport(
       [](const std::string& text) { std::fprintf(stderr, "panoplay: %s\n", text.c_str()); });
@@ -215,10 +216,7 @@ int runProgram(const ProgramOptions& options) {
         if (window->takeCaptureRequest()) captureScreen(presenting, gameName);
       }
     });
-    if (platform::Window* window = engine.GetWindowHandle()) {
-      if (effective.fullScreen) window->setFullScreen(*effective.fullScreen);
-      fullScreen = window->isFullScreen();
-    }
+    if (platform::Window* window = engine.GetWindowHandle()) fullScreen = window->isFullScreen();
   });
   const int code = shell.run();
   if (options.frameStats) {

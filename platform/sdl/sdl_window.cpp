@@ -378,13 +378,16 @@ void SdlWindow::onKey(const SDL_KeyboardEvent& key) {
   // Alt+Enter belongs to the window (full screen on and off), as a system key would.
   if (isReturn && down && (key.keysym.mod & KMOD_ALT)) {
     if (!key.repeat) setFullScreen(!isFullScreen());
-    swallowReturnUp_ = true;
+    swallowReturn_ = true;
     return;
   }
-  if (isReturn && !down && swallowReturnUp_) {
-    swallowReturnUp_ = false;
+  // The repeats and the release of that press are the window's too, also when Alt is let go
+  // first and Enter is still held.
+  if (isReturn && swallowReturn_ && (!down || key.repeat)) {
+    swallowReturn_ = down;
     return;
   }
+  if (isReturn) swallowReturn_ = false;  // a new press: the release was never seen
   if (key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
     if (down && !key.repeat) captureRequested_ = true;
     return;

@@ -100,7 +100,7 @@ class SdlWindow : public Window {
   std::vector<WindowAttachment*> attachments_;
   bool destroyed_ = false;
   bool cursorShown_ = true;
-  bool swallowReturnUp_ = false;   // the Return of an Alt+Enter
+  bool swallowReturn_ = false;     // the rest of the Return press of an Alt+Enter
   bool captureRequested_ = false;  // Print Screen pressed since the last takeCaptureRequest
   Rect windowed_;                  // where the window was before full screen
   FramePacer pacer_;

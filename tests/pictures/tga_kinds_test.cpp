@@ -87,7 +87,10 @@ class ToolMadeTga : public ::testing::TestWithParam<ToolCase> {
       GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
     if (GetParam().maker == Maker::Pil && !pictures_test::HavePil())
       GTEST_SKIP() << "/usr/bin/python3 has no PIL (scripts/setup.sh installs python3-pil)";
-    dir = pictures_test::ScratchDirectory(std::string("tga_kinds_") + GetParam().name);
+    // Both makers have cases of the same name, and ctest runs them side by side: each gets
+    // its own folder so that one case never clears the other's files.
+    const char* maker = GetParam().maker == Maker::ImageMagick ? "imagemagick_" : "pil_";
+    dir = pictures_test::ScratchDirectory(std::string("tga_kinds_") + maker + GetParam().name);
   }
   std::vector<uint8_t> Make(const std::string& how, const char* fileName) {
     const ToolCase& c = GetParam();

@@ -237,6 +237,9 @@ TEST_F(SdlWindowTest, KeysArriveWithTheirVirtualKeyCodes) {
     xdo(std::string("key ") + key.keysym);
     ASSERT_TRUE(waitFor([&](const Message& m) { return m.kind == MessageKind::KeyUp; }));
     std::vector<Message> keys = taken(isKey);
+    // On a busy machine xdotool can hold a key past the server's repeat delay: the repeats
+    // are the server's, not what is tested here.
+    std::erase_if(keys, [](const Message& m) { return m.repeat; });
     ASSERT_EQ(keys.size(), pressedWith(key.code) * 2) << describe(keys);
     std::erase_if(keys, [&](const Message& m) { return m.key != key.code; });
     ASSERT_EQ(keys.size(), 2u) << describe(keys);
@@ -591,6 +594,27 @@ TEST_F(SdlWindowTest, AltEnterTogglesDesktopFullScreen) {
       << "," << window_->clientRect().top << " " << window_->clientRect().width() << "x"
       << window_->clientRect().height();
   for (const Message& m : recorder_.messages) EXPECT_NE(m.key, vk::Return) << describe(m);
+}
+
+// Alt let go first and Enter held on until it repeats: the switch happens once and the game
+// sees no Enter, neither its repeats nor its release. A later Enter reaches the game.
+TEST_F(SdlWindowTest, AnAltEnterWhoseEnterIsHeldOnSendsNoEnter) {
+  open();
+  xdo("keydown alt+Return");
+  ASSERT_TRUE(waitUntil([&] { return window_->isFullScreen(); }));
+  xdo("keyup alt");
+  platform_->wait(400);  // well past the server's repeat delay
+  pump();
+  xdo("keyup Return");
+  xdo("key Return");
+  ASSERT_TRUE(waitFor([](const Message& m) { return m.kind == MessageKind::KeyUp; }));
+  EXPECT_TRUE(window_->isFullScreen());
+  std::vector<Message> keys = taken(isKey);
+  std::erase_if(keys, [](const Message& m) { return m.key != vk::Return; });
+  ASSERT_EQ(keys.size(), 2u) << describe(keys);
+  EXPECT_EQ(keys[0].kind, MessageKind::KeyDown);
+  EXPECT_FALSE(keys[0].repeat);
+  EXPECT_EQ(keys[1].kind, MessageKind::KeyUp);
 }
 
 // An OpenGL context draws into the letterboxed viewport; the bars stay black.
