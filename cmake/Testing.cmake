@@ -3,10 +3,17 @@
 include(GoogleTest)
 
 # panoplay_add_test(name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT VAR=VALUE ...])
+# Every test program prints its stack when it aborts or crashes (tests/crash_report.cpp);
+# -rdynamic gives the stack its function names.
 function(panoplay_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  if(NOT TARGET panoplay_crash_report)
+    add_library(panoplay_crash_report OBJECT ${CMAKE_SOURCE_DIR}/tests/crash_report.cpp)
+    target_link_libraries(panoplay_crash_report PRIVATE panoplay_options)
+  endif()
+  add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:panoplay_crash_report>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main panoplay_options)
+  target_link_options(${name} PRIVATE -rdynamic)
   target_compile_definitions(${name} PRIVATE
     PANOPLAY_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PANOPLAY_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # Only the properties given: an empty value would take the next property's name as its own
