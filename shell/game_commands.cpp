@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "data/data_handler.h"
+#include "data/stream.h"
 #include "platform/platform.h"
 #include "shell/game_shell.h"
 
@@ -203,12 +205,24 @@ void startOverlayLight(EngineInterface& engine, const char* fileName) {
   engine.EnableOverlayImage(1);
 }
 
+// The software light's picture is found as the engine finds the OpenGL one: in the game's
+// packages, else as a loose file.
+std::unique_ptr<Stream> openLightPicture(EngineInterface& engine, const char* fileName) {
+  DataHandler* packages = engine.GetDataHandler();
+  std::unique_ptr<Stream> stream =
+      packages ? packages->openStream(fileName) : createFileStream(fileName);
+  if (!stream || !stream->open(ModeRead)) return nullptr;
+  return stream;
+}
+
 int commandStartLight(EngineInterface* engine, int, int argc, char** argv) {
   ShellState* state = attachedShellState(engine);
   if (!state || argc < 2) return 0;
   if (state->rendererMode == OpenGlRenderer) {
     startOverlayLight(*engine, argv[1]);
-  } else if (!light::loadLightImage(argv[1], state->lightImage)) {
+  } else if (std::unique_ptr<Stream> picture = openLightPicture(*engine, argv[1])) {
+    light::loadLightImage(*picture, state->lightImage);
+  } else {
     state->lightImage.clear();
   }
   return 0;

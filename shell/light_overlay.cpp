@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/files.h"
+#include "data/stream.h"
 
 namespace light {
 
@@ -36,23 +36,19 @@ uint32_t lightValue(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
   return uint32_t(alpha >> 3) << 16 | colour;
 }
 
-bool loadLightImage(const std::string& fileName, std::vector<uint32_t>& image) {
-  const platform::FileHandle file = platform::openFile(fileName, platform::FileRead);
-  if (file == platform::InvalidFile) return false;
+void loadLightImage(Stream& picture, std::vector<uint32_t>& image) {
   image.assign(size_t(Width) * Height, 0);
+  if (picture.size() <= TgaHeaderSize) return;
+  picture.setPosition(TgaHeaderSize);
   std::vector<uint8_t> row(RowBytes);
-  if (platform::seekFile(file, TgaHeaderSize, platform::FileSeekBegin) >= 0) {
-    for (int y = 0; y < Height; ++y) {
-      const uint32_t got = platform::readFile(file, row.data(), RowBytes);
-      for (uint32_t x = 0; x < got / PixelBytes; ++x) {
-        const uint8_t* p = &row[x * PixelBytes];
-        image[size_t(y) * Width + x] = lightValue(p[0], p[1], p[2], p[3]);
-      }
-      if (got < RowBytes) break;
+  for (int y = 0; y < Height; ++y) {
+    const uint32_t got = picture.read(row.data(), RowBytes);
+    for (uint32_t x = 0; x < got / PixelBytes; ++x) {
+      const uint8_t* p = &row[x * PixelBytes];
+      image[size_t(y) * Width + x] = lightValue(p[0], p[1], p[2], p[3]);
     }
+    if (got < RowBytes) break;
   }
-  platform::closeFile(file);
-  return true;
 }
 
 uint16_t lightPixel(const BlendTable& table, uint16_t pixel, uint32_t value) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class Stream;
+
 namespace light {
 
 constexpr int Width = 640, Height = 480;
@@ -23,8 +25,8 @@ uint32_t lightValue(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha);
 
 // Reads a light picture: an uncompressed 32-bit TGA whose 18-byte header is skipped, then
 // 480 rows of 640 BGRA pixels, the first row the top of the screen. A short file gives
-// light where pixels were read and level 0 elsewhere. False when the file does not open.
-bool loadLightImage(const std::string& fileName, std::vector<uint32_t>& image);
+// light where pixels were read and level 0 elsewhere. `picture` is open for reading.
+void loadLightImage(Stream& picture, std::vector<uint32_t>& image);
 
 // Lights one 5-6-5 pixel with a light value.
 uint16_t lightPixel(const BlendTable& table, uint16_t pixel, uint32_t value);

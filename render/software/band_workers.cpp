@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 namespace {
 
@@ -19,8 +20,13 @@ inline void CpuRelax() {
 }  // namespace
 
 BandWorkers::BandWorkers(int threads) {
-  for (int worker = 1; worker < threads; ++worker)
-    workers_.emplace_back([this, worker] { workerLoop(worker); });
+  // A system that has no thread to give leaves fewer workers: the frame is the same, only
+  // drawn by fewer threads.
+  try {
+    for (int worker = 1; worker < threads; ++worker)
+      workers_.emplace_back([this, worker] { workerLoop(worker); });
+  } catch (const std::system_error&) {
+  }
 }
 
 BandWorkers::~BandWorkers() {

@@ -49,7 +49,15 @@ void startInBackground(const std::string& command, const std::string& errorFile,
 }
 
 std::string findWindow(const std::string& title) {
-  return trimmed(output("timeout 20 xdotool search --sync --name '^" + title + "$' | head -n 1"));
+  // Asked again and again rather than with --sync: a search that meets a window vanishing
+  // under it (a program opening and closing windows as it starts) dies of the X error.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    const std::string window = trimmed(
+        output("xdotool search --name '^" + title + "$' 2>/dev/null | head -n 1"));
+    if (!window.empty() || std::chrono::steady_clock::now() > deadline) return window;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 WindowGeometry windowGeometry(const std::string& window) {

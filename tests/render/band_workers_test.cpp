@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <vector>
 
@@ -37,6 +41,35 @@ TEST(BandWorkers, RunsEveryBandOnceAndReturnsWhenAllAreDone) {
             << threads << " threads, run " << run << ", band " << band;
     }
   }
+}
+
+// In a child process that may start no thread (its user's process limit reached), the
+// workers are fewer and the frame is still drawn whole, instead of the process ending.
+TEST(BandWorkers, WithoutThreadsToGiveTheCallerDrawsEveryBand) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer needs threads of its own in the child";
+#else
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Root is not held to the limit: the child becomes a user with no other process.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(4);
+    try {
+      BandWorkers workers(4);
+      int drawn = 0;
+      workers.run(9, [&](int, int worker) { drawn += worker == 0; });
+      _exit(workers.threads() == 1 && drawn == 9 ? 0 : 5);
+    } catch (...) {
+      _exit(6);  // the workers let the system's refusal out
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(BandWorkers, DefaultIsOneToFourThreads) {

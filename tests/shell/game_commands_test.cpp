@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "data/chunk.h"
+#include "data/data_handler.h"
+#include "data/package_writer.h"
 #include "shell/game_shell.h"
 #include "tests/engine/sprite_fixture.h"
 
@@ -473,6 +477,24 @@ TEST_F(GameCommandTest, AShortLightFileLightsOnlyWhatWasRead) {
   EXPECT_EQ(pixel(59, 1), spritetest::Red);
   EXPECT_NE(pixel(60, 1), spritetest::Red);
   EXPECT_NE(pixel(10, 300), spritetest::Red);
+}
+
+// Only in the game's package, as the OpenGL light finds it through the engine.
+TEST_F(GameCommandTest, TheSoftwareLightIsFoundInTheGamesPackage) {
+  const std::string picture = lightFile(640 * 480, 255, 255);
+  Bytes package = newPackageFile();
+  ASSERT_TRUE(appendEntryChunks(package, "light.tga", picture.data(), uint32_t(picture.size())));
+  levelFile("lights.pak", std::string(package.begin(), package.end()));
+  Bytes directory = newDirectoryFile();
+  appendNameChunk(directory, chunkId("QDPK"), "lights.pak");
+  appendNameChunk(directory, chunkId("QDFL"), "light.tga");
+  levelFile("directory.pkh", std::string(directory.begin(), directory.end()));
+  std::filesystem::current_path(tree_.path("level"));
+  engine_->SetDataHandler(new PackageHandler());
+  runLevel("START_LIGHT(light.tga)\n", 2);
+  ASSERT_EQ(state_.lightImage.size(), 640u * 480u);
+  EXPECT_EQ(state_.lightImage[640 * 480 - 1], 31u << 16 | 0xF800);
+  EXPECT_EQ(pixel(320, 240), spritetest::Red);
 }
 
 TEST_F(GameCommandTest, StopLightAndAMissingFileLeaveNoLight) {
