@@ -53,8 +53,8 @@ std::string findWindow(const std::string& title) {
   // under it (a program opening and closing windows as it starts) dies of the X error.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (;;) {
-    const std::string window = trimmed(
-        output("xdotool search --name '^" + title + "$' 2>/dev/null | head -n 1"));
+    const std::string window =
+        trimmed(output("xdotool search --name '^" + title + "$' 2>/dev/null | head -n 1"));
     if (!window.empty() || std::chrono::steady_clock::now() > deadline) return window;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
