@@ -184,14 +184,17 @@ class AnimTools : public WarpTools {
     return RawPixels(ReadFile("out.raw"));
   }
   // The 32 x 24 pixels around the patches, from a picture and from 16-bit pixels.
+  // Nothing when the picture is not whole (a decode that failed), so that the comparison fails.
   static std::vector<uint8_t> Around(const std::vector<uint8_t>& rgb) {
     std::vector<uint8_t> out;
+    if (rgb.size() < 640 * 480 * 3) return out;
     for (int r = 72; r < 104; ++r)
       out.insert(out.end(), rgb.begin() + (r * 640 + 72) * 3, rgb.begin() + (r * 640 + 112) * 3);
     return out;
   }
   static std::vector<uint16_t> Around(const std::vector<uint16_t>& pixels) {
     std::vector<uint16_t> out;
+    if (pixels.size() < 640 * 480) return out;
     for (int r = 72; r < 104; ++r)
       out.insert(out.end(), pixels.begin() + r * 640 + 72, pixels.begin() + r * 640 + 112);
     return out;

@@ -606,15 +606,22 @@ TEST_F(SdlWindowTest, AnAltEnterWhoseEnterIsHeldOnSendsNoEnter) {
   platform_->wait(400);  // well past the server's repeat delay
   pump();
   xdo("keyup Return");
-  xdo("key Return");
-  ASSERT_TRUE(waitFor([](const Message& m) { return m.kind == MessageKind::KeyUp; }));
+  // The release has arrived once a key pressed after it has.
+  xdo("key x");
+  ASSERT_TRUE(
+      waitFor([](const Message& m) { return m.kind == MessageKind::KeyUp && m.key == 'X'; }));
   EXPECT_TRUE(window_->isFullScreen());
+  for (const Message& m : taken(isKey)) EXPECT_NE(m.key, vk::Return) << describe(m);
+  xdo("key Return");
+  ASSERT_TRUE(waitFor(
+      [](const Message& m) { return m.kind == MessageKind::KeyUp && m.key == vk::Return; }));
   std::vector<Message> keys = taken(isKey);
-  std::erase_if(keys, [](const Message& m) { return m.key != vk::Return; });
-  ASSERT_EQ(keys.size(), 2u) << describe(keys);
-  EXPECT_EQ(keys[0].kind, MessageKind::KeyDown);
-  EXPECT_FALSE(keys[0].repeat);
-  EXPECT_EQ(keys[1].kind, MessageKind::KeyUp);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front().key, vk::Return);
+  EXPECT_EQ(keys.front().kind, MessageKind::KeyDown);
+  EXPECT_FALSE(keys.front().repeat);
+  EXPECT_EQ(keys.back().key, vk::Return);
+  EXPECT_EQ(keys.back().kind, MessageKind::KeyUp);
 }
 
 // An OpenGL context draws into the letterboxed viewport; the bars stay black.

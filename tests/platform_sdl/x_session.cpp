@@ -107,9 +107,10 @@ bool start(std::string& error) {
   if (const char* manager = std::getenv("PANOPLAY_TEST_WINDOW_MANAGER")) {
     // The same tests once more under a light window manager (a second ctest entry).
     windowManagerPid = trimmed(output(std::string(manager) + " >/dev/null 2>&1 & echo $!"));
-    // Up to 20 s: on a busy machine the manager can be slow to take the screen.
-    if (run("for i in $(seq 400); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | "
-            "grep -q 'window id' && exit 0; sleep 0.05; done; exit 1") != 0)
+    // Up to a minute: on a busy machine the manager can be slow to take the screen.
+    if (run("end=$(($(date +%s) + 60)); while [ $(date +%s) -lt $end ]; do "
+            "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && exit 0; "
+            "sleep 0.05; done; exit 1") != 0)
       return (error = std::string(manager) + " did not start", false);
   }
   // Mesa unloads its driver when the last display using it closes, and what the driver's
