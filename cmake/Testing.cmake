@@ -2,11 +2,15 @@
 # its own piece in tests/, bench/ or fuzz/.
 include(GoogleTest)
 
-# panoplay_add_test(name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT VAR=VALUE ...])
+# panoplay_add_test(name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT VAR=VALUE ...]
+#                   [PREFIX prefix])
+# PREFIX goes before every test name of a program that runs the same tests as another one
+# (the same test file built another way), so that the two are told apart in reports and
+# properties given by name reach only their own program's tests.
 # Every test program prints its stack when it aborts or crashes (tests/crash_report.cpp);
 # -rdynamic gives the stack its function names.
 function(panoplay_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT TARGET panoplay_crash_report)
     add_library(panoplay_crash_report OBJECT ${CMAKE_SOURCE_DIR}/tests/crash_report.cpp)
     target_link_libraries(panoplay_crash_report PRIVATE panoplay_options)
@@ -26,6 +30,7 @@ function(panoplay_add_test name)
     list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
   gtest_discover_tests(${name}
+    TEST_PREFIX "${T_PREFIX}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ${properties})

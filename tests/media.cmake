@@ -30,8 +30,10 @@ target_compile_definitions(media_machine_copies_test PRIVATE
 panoplay_add_test(media_baseline_test
   SOURCES media/dct_image_test.cpp media/animation_block_test.cpp media/reference_decoder.cpp
           media/natural_picture.cpp media/test_pictures.cpp
-  LIBS panoplay_media_baseline panoplay_data)
+  LIBS panoplay_media_baseline panoplay_data
+  PREFIX baseline.)
 panoplay_add_test(media_avx2_test
   SOURCES media/dct_image_test.cpp media/animation_block_test.cpp media/reference_decoder.cpp
           media/natural_picture.cpp media/test_pictures.cpp media/require_avx2.cpp
-  LIBS panoplay_media_avx2 panoplay_data)
+  LIBS panoplay_media_avx2 panoplay_data
+  PREFIX avx2.)

@@ -13,5 +13,6 @@ panoplay_add_test(render_opengl_x11_test
           ${CMAKE_CURRENT_SOURCE_DIR}/platform_sdl/x_session.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/platform_sdl/lsan_options.cpp
   LIBS panoplay_render_opengl panoplay_platform_sdl X11::X11 OpenGL::GL OpenGL::GLX
-  LABELS x11)
+  LABELS x11
+  PREFIX x11.)
 target_compile_definitions(render_opengl_x11_test PRIVATE GL_TESTS_ON_X11)
