@@ -17,8 +17,10 @@ namespace {
 std::string serverPid;
 std::string windowManagerPid;
 std::string displayFile;
+#if defined(__SANITIZE_ADDRESS__)
 // A connection that keeps the OpenGL driver loaded until the process ends (see start).
 Display* glDriverHolder = nullptr;
+#endif
 
 std::string trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -113,9 +115,11 @@ bool start(std::string& error) {
             "sleep 0.05; done; exit 1") != 0)
       return (error = std::string(manager) + " did not start", false);
   }
+#if defined(__SANITIZE_ADDRESS__)
   // Mesa unloads its driver when the last display using it closes, and what the driver's
   // globals held then counts as leaked under LeakSanitizer. One connection with the
-  // driver loaded, kept to the end, keeps that memory reachable.
+  // driver loaded, kept to the end, keeps that memory reachable. Without the leak check
+  // the driver is let go as in the program, so that nothing of it outlives its server.
   glDriverHolder = XOpenDisplay(nullptr);
   if (glDriverHolder) {
     int attributes[] = {GLX_RGBA, None};
@@ -123,6 +127,7 @@ bool start(std::string& error) {
             glXChooseVisual(glDriverHolder, DefaultScreen(glDriverHolder), attributes))
       XFree(visual);
   }
+#endif
   return true;
 }
 
