@@ -108,12 +108,19 @@ bool start(std::string& error) {
   setenv("XDG_CONFIG_HOME", (displayFile + ".config").c_str(), 1);
   if (const char* manager = std::getenv("PANOPLAY_TEST_WINDOW_MANAGER")) {
     // The same tests once more under a light window manager (a second ctest entry).
-    windowManagerPid = trimmed(output(std::string(manager) + " >/dev/null 2>&1 & echo $!"));
+    const std::string managerLog = displayFile + ".wm.log";
+    windowManagerPid =
+        trimmed(output(std::string(manager) + " >'" + managerLog + "' 2>&1 & echo $!"));
     // Up to a minute: on a busy machine the manager can be slow to take the screen.
     if (run("end=$(($(date +%s) + 60)); while [ $(date +%s) -lt $end ]; do "
             "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && exit 0; "
-            "sleep 0.05; done; exit 1") != 0)
-      return (error = std::string(manager) + " did not start", false);
+            "sleep 0.05; done; exit 1") != 0) {
+      const bool running = run("kill -0 " + windowManagerPid + " 2>/dev/null") == 0;
+      return (error = std::string(manager) + " did not take the screen in a minute (" +
+                      (running ? "still running" : "ended") +
+                      "); it wrote: " + output("cat '" + managerLog + "'"),
+              false);
+    }
   }
 #if defined(__SANITIZE_ADDRESS__)
   // Mesa unloads its driver when the last display using it closes, and what the driver's
@@ -136,6 +143,7 @@ void stop() {
   if (!serverPid.empty()) run("kill " + serverPid + " 2>/dev/null");
   if (!displayFile.empty()) {
     std::remove(displayFile.c_str());
+    std::remove((displayFile + ".wm.log").c_str());
     std::error_code ignored;
     std::filesystem::remove_all(displayFile + ".config", ignored);
   }
