@@ -12,9 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "media/dct_encoder.h"
-#include "media/warp_writer.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/test_warp.h"
 
 namespace spritetest {
 
@@ -67,13 +66,9 @@ inline int blueOf(uint16_t pixel) {
 
 // The bytes of a cube panorama warp file of one grey (coded once, then reused).
 inline const std::string& cubeWarpFile() {
-  static const std::string file = [] {
-    const std::vector<uint8_t> rgb(size_t(media::kCubeWidth) * media::kCubeHeight * 3, 96);
-    const std::vector<uint8_t> payload =
-        media::EncodeDctImage(rgb.data(), media::DctLayout::Cube, 50, nullptr);
-    const std::vector<uint8_t> warp = media::MakeImageWarpFile(media::DctLayout::Cube, 50, payload);
-    return std::string(warp.begin(), warp.end());
-  }();
+  static const std::string file = testfiles::warpFileOf(
+      std::vector<uint8_t>(size_t(media::kCubeWidth) * media::kCubeHeight * 3, 96),
+      media::DctLayout::Cube, 50);
   return file;
 }
 

@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "media/dct_encoder.h"
-#include "media/warp_writer.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_offscreen_gl.h"
 #include "shell/frame_dump.h"
@@ -23,6 +21,7 @@
 #include "shell/game_shell.h"
 #include "tests/case_names.h"
 #include "tests/engine/test_files.h"
+#include "tests/engine/test_warp.h"
 #include "tests/render_opengl/frame_difference.h"
 
 namespace {
@@ -39,11 +38,7 @@ const std::string& gradientWarpFile() {
       for (int x = 0; x < Width; ++x)
         rgb.insert(rgb.end(), {static_cast<uint8_t>(40 + x / 4), static_cast<uint8_t>(60 + y / 3),
                                static_cast<uint8_t>(200 - (x + y) / 8)});
-    const std::vector<uint8_t> payload =
-        media::EncodeDctImage(rgb.data(), media::DctLayout::Picture, 90, nullptr);
-    const std::vector<uint8_t> warp =
-        media::MakeImageWarpFile(media::DctLayout::Picture, 90, payload);
-    return std::string(warp.begin(), warp.end());
+    return testfiles::warpFileOf(rgb, media::DctLayout::Picture, 90);
   }();
   return file;
 }
