@@ -85,10 +85,12 @@ std::string temporaryFile() {
 bool start(std::string& error) {
   displayFile = temporaryFile();
   if (displayFile.empty()) return (error = "mktemp failed", false);
-  // -displayfd picks a free display and writes its number once the server listens. A
-  // watchdog stops the server when this process ends, even if it ends by crashing.
+  // -displayfd picks a free display and writes its number once the server listens. With
+  // -noreset the server goes on as it is when its last client leaves: a reset would refuse
+  // the next client (the program under test, xdotool) for a moment. A watchdog stops the
+  // server when this process ends, even if it ends by crashing.
   serverPid =
-      trimmed(output("Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "
+      trimmed(output("Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "
                      "-ardelay 150 -arinterval 25 3>" +
                      displayFile +
                      " >/dev/null 2>&1 & server=$!; echo $server; "
